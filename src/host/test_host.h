@@ -30,4 +30,8 @@ void fail_result_buffer(int nth);
 /// (the current argument list excluded).
 long live_result_buffers();
 
+/// Makes `fd` the application's end of the link, as ads_init does with KARVEN_LINK_FD, so a test
+/// can run ads_link and ads_defun in process over a socketpair; -1 detaches. Clears a link error.
+void attach_link(int fd);
+
 }  // namespace host
