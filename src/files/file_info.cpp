@@ -7,6 +7,7 @@
 
 #include "dos/machine.h"
 #include "dos/records.h"
+#include "files/file_stamp.h"
 #include "paths/arguments.h"
 #include "paths/text_ops.h"
 
@@ -20,34 +21,16 @@ int return_nil() {
 /// The texts of one file's information, each in a buffer of its own.
 struct FileTexts {
   char size[24];  // the whole size in decimal: room for any 64-bit value
-  char date[12];
-  char time[12];
+  char date[files::kStampTextSize];
+  char time[files::kStampTextSize];
   char flags[4][2];
 };
-
-/// Month first, then day, then the four-digit year.
-void format_date(uint16_t packed, char (&out)[12]) {
-  int day = packed & 0x1F;
-  int month = (packed >> 5) & 0x0F;
-  int year = (packed >> 9) + 1980;
-  std::snprintf(out, sizeof out, "%02d-%02d-%04d", month, day, year);
-}
-
-/// The hour shown is the hour of the day modulo 12, so noon to 12:59 shows as 00 with "p",
-/// unlike the system time, which shows it as 12. Seconds are stored in two-second steps.
-void format_time(uint16_t packed, char (&out)[12]) {
-  int hour = packed >> 11;
-  int minute = (packed >> 5) & 0x3F;
-  int second = (packed & 0x1F) * 2;
-  std::snprintf(out, sizeof out, "%02d:%02d:%02d%c", hour % 12, minute, second,
-                hour >= 12 ? 'p' : 'a');
-}
 
 void format_texts(const dos::FindRecord& rec, FileTexts& texts) {
   // The whole size, not the 32-bit field: a file of 2 GiB or more keeps its true size.
   std::snprintf(texts.size, sizeof texts.size, "%" PRIu64, rec.true_size);
-  format_date(rec.wr_date, texts.date);
-  format_time(rec.wr_time, texts.time);
+  files::format_file_date(rec.wr_date, texts.date);
+  files::format_file_time(rec.wr_time, texts.time);
   static constexpr struct {
     uint8_t bit;
     char letter;
