@@ -36,6 +36,8 @@ class KarvenProcess {
   KarvenProcess& operator=(const KarvenProcess&) = delete;
 
   bool started() const { return pid_ > 0; }
+  /// The host's end of the link, for callers that read and write frames themselves.
+  int link_fd() const { return fd_; }
   const std::string& start_error() const { return start_error_; }
 
   bool send(wire::Kind kind, std::string payload);
