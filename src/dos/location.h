@@ -21,6 +21,9 @@ struct Location {
                               // DOS name it would be created under; "" for a root
   bool exists = false;        // the last component names an existing file or folder
   bool is_dir = false;
+  bool is_link = false;       // the last component is a symbolic link (followed within the mount)
+  bool occupied = false;      // not existing for DOS, yet the host has an entry under host_name
+                              // (a FIFO, socket, device or dangling link): creating fails with 5
   bool is_root() const { return host_name.empty(); }
   /// Host path of the entry below the root ("." for the root).
   std::string rel() const;
@@ -30,6 +33,10 @@ struct Location {
 /// openat `flags` and `mode` (EAGAIN retried a bounded number of times). Returns the descriptor,
 /// or -errno. No path, `..` or symbolic link leads outside the root.
 int open_beneath(int root_fd, std::string_view rel, int flags, mode_t mode = 0);
+
+/// Opens the parent folder of `loc` beneath its root, O_PATH|O_DIRECTORY: the folder for the
+/// `*at` calls on `loc.host_name` that never follow it. Returns the descriptor, or -errno.
+int open_parent(const Location& loc);
 
 /// Maps an errno value to a DOS error code (the one table of the machine). `not_found` is the code
 /// for ENOENT/ENOTDIR in the caller's context (2 for a file, 3 for a path).

@@ -1,0 +1,158 @@
+// DOS paths made canonical in DOS terms, then resolved beneath their drive's mount through the
+// folders' names and aliases.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "dos/machine_impl.h"
+#include "dos/names.h"
+#include "dos/wildcard.h"
+
+namespace dos {
+
+namespace {
+
+// Splits the text after the drive and root into components at backslashes (slashes count as
+// backslashes). An empty component inside the path is refused; an empty last one (a trailing
+// backslash) is dropped and noted.
+bool split_components(std::string_view rest, std::vector<std::string_view>& out, bool& trailing) {
+  trailing = false;
+  size_t start = 0;
+  while (start <= rest.size()) {
+    size_t end = rest.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = rest.size();
+    std::string_view part = rest.substr(start, end - start);
+    const bool at_end = end == rest.size();
+    if (part.empty()) {
+      if (!at_end) return false;
+      trailing = !out.empty() || start > 0;
+      break;
+    }
+    out.push_back(part);
+    if (at_end) break;
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+int Machine::Impl::canonicalise(std::string_view path, bool wild_last, DosPath& out) const {
+  out = DosPath{};
+  if (path.empty()) return kPathNotFound;
+  int index = current;
+  if (path.size() >= 2 && path[1] == ':') {
+    const char letter = static_cast<char>(path[0] >= 'a' && path[0] <= 'z' ? path[0] - 32 : path[0]);
+    if (letter < 'A' || letter > 'Z') return kPathNotFound;
+    index = letter - 'A';
+    path.remove_prefix(2);
+  }
+  const DriveState& drive = drives[index];
+  if (!drive.mounted) return kPathNotFound;
+  out.drive = static_cast<char>('A' + index);
+  std::vector<std::string> comps;
+  if (!path.empty() && (path[0] == '\\' || path[0] == '/')) {
+    path.remove_prefix(1);
+  } else {
+    comps = drive.cwd;
+  }
+  std::vector<std::string_view> parts;
+  if (!split_components(path, parts, out.trailing_separator)) return kPathNotFound;
+  bool last_named = false;  // the last part was a name, not "." or ".."
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const bool is_last = i + 1 == parts.size();
+    last_named = false;
+    if (parts[i] == ".") continue;
+    if (parts[i] == "..") {
+      if (comps.empty()) return kPathNotFound;
+      comps.pop_back();
+      continue;
+    }
+    std::string name;
+    const bool wild_ok = is_last && wild_last && !out.trailing_separator;
+    if (!parse_dos_component(parts[i], wild_ok, name))
+      return is_last && !out.trailing_separator ? kFileNotFound : kPathNotFound;
+    comps.push_back(std::move(name));
+    last_named = is_last;
+  }
+  if (!comps.empty()) {
+    out.last = std::move(comps.back());
+    comps.pop_back();
+  }
+  // A path ending in "." or ".." names a folder, like one ending in a backslash.
+  if (!parts.empty() && !last_named) out.trailing_separator = !out.last.empty();
+  out.dirs = std::move(comps);
+  if (out.text().size() > kMaxDosPath) return kPathNotFound;
+  return 0;
+}
+
+int Machine::Impl::open_folder(char drive, const std::vector<std::string>& dirs, FolderRef& out) {
+  DriveState& d = drives[drive - 'A'];
+  if (!d.has_media()) return kPathNotFound;
+  out.root_fd = d.root.get();
+  out.rel.clear();
+  for (size_t level = 0;; ++level) {
+    const int fd = open_beneath(out.root_fd, out.rel, O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return dos_error_from_errno(-fd, kPathNotFound);
+    out.fd.reset(fd);
+    if (fstat(fd, &out.st) != 0) return dos_error_from_errno(errno, kPathNotFound);
+    if (level == dirs.size()) return 0;
+    const FolderNames* folder = names.get(fd, out.st);
+    if (!folder) return dos_error_from_errno(errno, kPathNotFound);
+    const CachedName* entry = folder->find(dirs[level]);
+    if (!entry) return kPathNotFound;
+    out.rel = join_rel(out.rel, entry->host);
+  }
+}
+
+namespace {
+
+// The type of entry `host` of the folder `dir` as DOS sees it: a link is followed beneath the
+// root. Fills `st`; false when it is neither a regular file nor a folder (or is gone).
+bool stat_visible(const FolderRef& dir, const std::string& host, struct stat& st, bool& is_link) {
+  is_link = false;
+  if (fstatat(dir.fd.get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (S_ISLNK(st.st_mode)) {
+    is_link = true;
+    UniqueFd target(open_beneath(dir.root_fd, join_rel(dir.rel, host), O_PATH));
+    if (!target.valid() || fstat(target.get(), &st) != 0) return false;
+  }
+  return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+int Machine::Impl::locate(std::string_view path, Location& out) {
+  out = Location{};
+  DosPath p;
+  if (const int st = canonicalise(path, false, p); st != 0) return st;
+  FolderRef dir;
+  if (const int st = open_folder(p.drive, p.dirs, dir); st != 0) return st;
+  out.drive = p.drive;
+  out.dos_path = p.text();
+  out.root_fd = dir.root_fd;
+  out.parent_rel = dir.rel;
+  if (p.last.empty()) {  // the root
+    out.exists = out.is_dir = true;
+    return 0;
+  }
+  const FolderNames* folder = names.get(dir.fd.get(), dir.st);
+  if (!folder) return dos_error_from_errno(errno, kPathNotFound);
+  const CachedName* entry = folder->find(p.last);
+  struct stat st {};
+  if (!entry) {
+    out.host_name = p.last;
+    out.occupied = fstatat(dir.fd.get(), p.last.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  } else {
+    out.host_name = entry->host;
+    out.exists = stat_visible(dir, entry->host, st, out.is_link);
+    out.is_dir = out.exists && S_ISDIR(st.st_mode);
+    out.occupied = !out.exists;
+  }
+  if (p.trailing_separator && out.exists && !out.is_dir) return kPathNotFound;
+  return 0;
+}
+
+}  // namespace dos
