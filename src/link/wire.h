@@ -3,6 +3,12 @@
 //
 // A frame is a 32-bit payload length (header excluded), a 16-bit kind, then the payload.
 // Integers are little-endian. A payload over kMaxPayload is refused.
+//
+// The conversation: the application speaks first, with a RESULT (RSRSLT, empty chain) that says
+// it is ready. From then on the host sends one REQUEST at a time and the application answers it
+// with exactly one RESULT, after any number of PRINT frames; on RQXLOAD it sends a DEFUN per
+// function and waits for the DEFUN_REPLY of each before going on. CLOSE ends the application
+// (exit status 0). Anything else on either side is a link error.
 #pragma once
 
 #include <cstdint>

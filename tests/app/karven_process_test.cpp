@@ -180,6 +180,8 @@ struct GarbageCase {
   bool then_close;  // a truncated frame can only be known as such at the end of the link
 };
 
+void PrintTo(const GarbageCase& c, std::ostream* os) { *os << c.what; }
+
 class KarvenGarbageTest : public ::testing::TestWithParam<GarbageCase> {};
 
 TEST_P(KarvenGarbageTest, EndsWithTheFatalMessageNeverHangs) {
