@@ -122,7 +122,9 @@ wire::ReadStatus KarvenProcess::receive(wire::Frame& frame, std::string& error, 
 
 Reply KarvenProcess::reply(int16_t defun_status, int refuse_code) {
   Reply r;
-  for (;;) {
+  // A runaway peer must not keep the test reading for ever.
+  constexpr size_t kMaxFrames = 100000;
+  while (r.prints.size() + r.defuns.size() < kMaxFrames) {
     wire::Frame f;
     wire::ReadStatus st = receive(f, r.error);
     if (st != wire::ReadStatus::Ok) {
@@ -145,6 +147,8 @@ Reply KarvenProcess::reply(int16_t defun_status, int refuse_code) {
       return r;
     }
   }
+  r.error = "no RESULT after " + std::to_string(kMaxFrames) + " frames";
+  return r;
 }
 
 void KarvenProcess::close_link() {
