@@ -34,6 +34,7 @@ int TextFile::getc_slow() {
   const unsigned char c = static_cast<unsigned char>(buf_[pos_++]);
   if (c == kCtrlZ) {
     ended_ = true;
+    pos_ = len_;  // what follows is no part of the text
     return -1;
   }
   if (c != '\r') return c;
@@ -46,10 +47,10 @@ int TextFile::getc_slow() {
 
 void TextFile::append(std::string_view bytes) {
   while (!bytes.empty() && !failed_) {
-    if (len_ == kBufferSize && !flush()) return;
-    const size_t n = std::min(bytes.size(), kBufferSize - len_);
-    std::memcpy(buf_.get() + len_, bytes.data(), n);
-    len_ += n;
+    if (waiting_ == kBufferSize && !flush()) return;
+    const size_t n = std::min(bytes.size(), kBufferSize - waiting_);
+    std::memcpy(buf_.get() + waiting_, bytes.data(), n);
+    waiting_ += n;
     bytes.remove_prefix(n);
   }
 }
@@ -69,8 +70,8 @@ bool TextFile::put(std::string_view text) {
 bool TextFile::flush() {
   if (!writing_) return !failed_;
   size_t done = 0;
-  while (done < len_ && !failed_) {
-    const ssize_t n = ::write(fd_.get(), buf_.get() + done, len_ - done);
+  while (done < waiting_ && !failed_) {
+    const ssize_t n = ::write(fd_.get(), buf_.get() + done, waiting_ - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       failed_ = true;  // what is left is lost; the stream reports the error from now on
@@ -78,7 +79,7 @@ bool TextFile::flush() {
     }
     done += static_cast<size_t>(n);
   }
-  len_ = 0;
+  waiting_ = 0;
   return !failed_;
 }
 

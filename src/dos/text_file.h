@@ -51,8 +51,9 @@ class TextFile {
   UniqueFd fd_;
   bool writing_ = false;
   std::unique_ptr<char[]> buf_;
-  size_t pos_ = 0;  // reading: next byte of the buffer
-  size_t len_ = 0;  // reading: bytes in the buffer; writing: bytes waiting
+  size_t pos_ = 0;      // reading: next byte of the buffer
+  size_t len_ = 0;      // reading: bytes in the buffer (pos_ == len_ once the text ended)
+  size_t waiting_ = 0;  // writing: bytes in the buffer
   bool ended_ = false;
   bool failed_ = false;
 };
