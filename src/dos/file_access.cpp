@@ -60,7 +60,9 @@ int open_dos_file(Machine::Impl& impl, std::string_view path, int access, OpenKi
   Location& loc = out.loc;
   if (loc.is_root() || loc.is_dir) return kAccessDenied;
   const bool creating = kind != OpenKind::existing;
-  if (loc.exists && kind == OpenKind::create_new) return kFileExists;
+  if ((loc.exists || loc.occupied) && kind == OpenKind::create_new) return kFileExists;
+  // A FIFO, socket, device or dangling link under the name: no file for DOS, and none to make.
+  if (loc.occupied) return creating ? kAccessDenied : kFileNotFound;
   if (!loc.exists) {
     if (!creating) return kFileNotFound;
     bool exists = false;

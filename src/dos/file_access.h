@@ -14,6 +14,7 @@ namespace dos {
 enum class OpenKind {
   existing,            // the file must exist; never truncated
   create_or_truncate,  // created, or an existing file emptied
+  create_or_keep,      // created, or an existing file opened as it is (the caller empties it)
   create_new,          // created; fails with 80 when anything has the name already
 };
 

@@ -40,6 +40,20 @@ int add_handle(ServicesState& s, UniqueFd fd, int mode, bool written, int& handl
   return 0;
 }
 
+/// Whether the file of `fd` is open through a handle.
+bool open_elsewhere(ServicesState& s, int fd) {
+  struct stat mine {};
+  if (::fstat(fd, &mine) != 0) return false;
+  for (const HandleEntry& e : s.handles) {
+    struct stat st {};
+    if (e.fd.valid() && ::fstat(e.fd.get(), &st) == 0 && st.st_dev == mine.st_dev &&
+        st.st_ino == mine.st_ino) {
+      return true;
+    }
+  }
+  return false;
+}
+
 int access_of(int mode) {
   return mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
 }
@@ -66,10 +80,17 @@ int Machine::open(std::string_view path, int mode, int& handle) {
   return add_handle(impl_->services, std::move(f.fd), mode, false, handle);
 }
 
+// A file that is open through another handle is not emptied: copying a file onto itself by
+// handles would otherwise lose its content before it is read. DOS with file sharing refuses the
+// same.
 int Machine::create(std::string_view path, unsigned attrib, int& handle) {
   OpenedFile f;
-  if (const int status = open_dos_file(*impl_, path, O_RDWR, OpenKind::create_or_truncate, f)) {
+  if (const int status = open_dos_file(*impl_, path, O_RDWR, OpenKind::create_or_keep, f)) {
     return status;
+  }
+  if (!f.created) {
+    if (open_elsewhere(impl_->services, f.fd.get())) return kAccessDenied;
+    if (::ftruncate(f.fd.get(), 0) != 0) return dos_error_from_errno(errno);
   }
   if (const int status = apply_create_attributes(*impl_, f, attrib)) return status;
   // Creating or emptying a file is a write: it gets the virtual clock's time at close.

@@ -158,7 +158,7 @@ int Machine::lock_file(std::string_view path, FileLock& lock) {
   for (int tries = 0; tries < kLockTries; ++tries) {
     Location loc;
     if (const int status = impl_->locate(path, loc)) return status;
-    if (!loc.exists) return kFileNotFound;
+    if (!loc.exists) return kFileNotFound;  // also a FIFO or device: never opened
     if (loc.is_root() || loc.is_dir) return kAccessDenied;
     const int r =
         open_beneath(loc.root_fd, loc.rel(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

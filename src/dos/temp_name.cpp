@@ -1,9 +1,6 @@
 // Temporary names: "\<n>" in the root of the current drive, n from one counter kept for the
 // machine's life. A name is only a name: callers create the file exclusively, since another
 // process may take the name between the test here and their create.
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <string>
 
@@ -36,10 +33,7 @@ char* Machine::temp_name(char* buf) {
     }
     // Any host entry counts, also one DOS does not see (a FIFO, a dangling link): the caller's
     // exclusive create would fail on it.
-    struct stat st {};
-    const bool taken =
-        loc.exists || ::fstatat(loc.root_fd, loc.rel().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!taken) {
+    if (!loc.exists && !loc.occupied) {
       std::snprintf(buf, sizeof name, "%s", name);
       return buf;
     }

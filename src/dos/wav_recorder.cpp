@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "dos/speaker.h"
@@ -99,10 +100,10 @@ class WavRecorder final : public SpeakerSink {
 
   // Rewritten after every change, so the file is a complete WAV whenever the process ends.
   void write_header() {
-    unsigned char h[kHeaderBytes] = {'R', 'I', 'F', 'F', 0,   0,   0,   0, 'W', 'A', 'V',
-                                     'E', 'f', 'm', 't', ' ', 0,   0,   0, 0,   0,   0,
-                                     0,   0,   0,   0,   0,   0,   0,   0, 0,   0,   0,
-                                     0,   0,   0,   'd', 'a', 't', 'a', 0, 0,   0,   0};
+    unsigned char h[kHeaderBytes] = {};
+    std::memcpy(h, "RIFF", 4);
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    std::memcpy(h + 36, "data", 4);
     put_le(h + 4, static_cast<uint32_t>(36 + data_bytes_), 4);
     put_le(h + 16, 16, 4);  // fmt chunk size
     put_le(h + 20, 1, 2);   // PCM

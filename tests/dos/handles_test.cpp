@@ -136,6 +136,19 @@ TEST_F(HandlesTest, CreateEmptiesAndGivesTheAttributes) {
   EXPECT_EQ(machine->open("C:\\MADE.TXT", 1, h), 5);
 }
 
+TEST_F(HandlesTest, FileOpenThroughAHandleIsNotEmptied) {
+  c_drive.write("SELF.TXT", "content");
+  int src = -1;
+  int dst = -1;
+  ASSERT_EQ(machine->open("C:\\SELF.TXT", 0, src), 0);
+  EXPECT_EQ(machine->create("C:\\SELF.TXT", 0, dst), 5);  // a copy onto itself
+  ASSERT_EQ(machine->close(src), 0);
+  EXPECT_EQ(c_drive.read("SELF.TXT"), "content");
+  ASSERT_EQ(machine->create("C:\\SELF.TXT", 0, dst), 0);
+  ASSERT_EQ(machine->close(dst), 0);
+  EXPECT_EQ(c_drive.read("SELF.TXT"), "");
+}
+
 TEST_F(HandlesTest, FifoIsNoFileAndNeverBlocks) {
   ASSERT_EQ(mkfifo((c_drive / "PIPE").c_str(), 0666), 0);
   alarm(20);  // a blocking open would hang the test: end it instead
