@@ -95,10 +95,19 @@ TEST_F(ClockTest, SetTimeValidatesAsDosDoes) {
     const std::string row = std::to_string(c.hour) + ":" + std::to_string(c.minute) + ":" +
                             std::to_string(c.second) + "." + std::to_string(c.hsecond);
     EXPECT_EQ(flag, c.ok ? 0 : -1) << row;
-    // Read back at once: the clock moves on by well under a minute.
+    // Read back at once: the clock moves on by well under a minute, unless it was set to the
+    // last second of one.
+    if (c.ok && c.second == 59) continue;
     EXPECT_EQ(now.hour, c.ok ? c.hour : 6) << row;
     EXPECT_EQ(now.minute, c.ok ? c.minute : 30) << row;
   }
+  // The last moment of the day turns into the next day's first.
+  ASSERT_EQ(machine->set_time(time_of(23, 59, 59, 99)), 0);
+  dos::Time t;
+  machine->wait_until_ms(machine->clock_ms() + 30);
+  machine->get_time(t);
+  EXPECT_EQ(t.hour, 0);
+  EXPECT_EQ(t.minute, 0);
 }
 
 TEST_F(ClockTest, DateAndTimeAreSetApartAndDayOfWeekFollows) {
