@@ -52,11 +52,24 @@ tm local_now(const ServicesState& s, long& nsec) {
   return out;
 }
 
-/// Makes `broken` (local time, DST left to mktime) plus `nsec` the virtual clock's reading.
+/// Makes local reading `broken` plus `nsec` the virtual clock's reading. As for file times, a
+/// reading that a DST change repeats is its earlier moment, one that it skips the moment of the
+/// change.
 int set_local(ServicesState& s, tm broken, long nsec) {
-  broken.tm_isdst = -1;
-  const time_t t = mktime(&broken);
-  if (t == static_cast<time_t>(-1)) return -1;
+  const int year = broken.tm_year + 1900;
+  time_t t = 0;
+  if (year >= 1980 && year <= 2107) {
+    const auto date =
+        static_cast<uint16_t>(((year - 1980) << 9) | ((broken.tm_mon + 1) << 5) | broken.tm_mday);
+    const auto time =
+        static_cast<uint16_t>((broken.tm_hour << 11) | (broken.tm_min << 5) | (broken.tm_sec / 2));
+    if (!unpack_to_host_time(date, time, t)) return -1;
+    t += broken.tm_sec % 2;  // packed times keep two-second steps
+  } else {                   // a host clock outside what DOS can show: mktime decides
+    broken.tm_isdst = -1;
+    t = mktime(&broken);
+    if (t == static_cast<time_t>(-1)) return -1;
+  }
   s.set_virtual_now(timespec{t, nsec});
   return 0;
 }
@@ -109,8 +122,7 @@ int Machine::set_date(const Date& in) {
   return set_local(impl_->services, now, nsec);
 }
 
-// The date is kept. A time in the hour that a DST change skips comes out an hour later, as the
-// local clock would show it.
+// The date is kept.
 int Machine::set_time(const Time& in) {
   if (in.hour > 23 || in.minute > 59 || in.second > 59 || in.hsecond > 99) return -1;
   long nsec = 0;

@@ -158,6 +158,31 @@ TEST_F(ClockTest, LocalTimeFollowsTz) {
   EXPECT_EQ(d.day, 1);
 }
 
+TEST_F(ClockTest, DstChangesPickOneMoment) {
+  {
+    ScopedTz cet("CET-1CEST,M3.5.0,M10.5.0/3");
+    // 02:30 does not exist on 28 March 2021: the clock stands at the change, 03:00.
+    ASSERT_EQ(machine->set_date(date_of(2021, 3, 28)), 0);
+    ASSERT_EQ(machine->set_time(time_of(2, 30, 0)), 0);
+    dos::Time t;
+    machine->get_time(t);
+    EXPECT_EQ(t.hour, 3);
+    EXPECT_EQ(t.minute, 0);
+    // 02:30 comes twice on 31 October 2021: the earlier, still summer time.
+    ASSERT_EQ(machine->set_date(date_of(2021, 10, 31)), 0);
+    ASSERT_EQ(machine->set_time(time_of(2, 30, 1)), 0);
+    machine->get_time(t);
+    EXPECT_EQ(t.hour, 2);
+    EXPECT_EQ(t.minute, 30);
+    EXPECT_EQ(t.second, 1);
+  }
+  ScopedTz utc("UTC0");
+  dos::Time t;
+  machine->get_time(t);
+  EXPECT_EQ(t.hour, 0);  // 02:30 summer time is 00:30 UTC
+  EXPECT_EQ(t.minute, 30);
+}
+
 TEST_F(ClockTest, MillisecondClockWaitsWithoutRunningShort) {
   const int32_t start = machine->clock_ms();
   EXPECT_GE(start, 0);
