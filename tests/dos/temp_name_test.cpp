@@ -1,6 +1,8 @@
 // Temporary names: "\<n>" in the current drive's root, one counter for the machine's life.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -46,6 +48,17 @@ TEST_F(TempNameTest, WrapsFrom65535ToOne) {
   EXPECT_EQ(next(), "\\65535");
   EXPECT_EQ(next(), "\\1");
   EXPECT_EQ(next(), "\\2");
+}
+
+TEST_F(TempNameTest, NoNameWhenEveryNumberIsTaken) {
+  for (int n = 1; n <= 65535; ++n) {
+    const int fd = open((c_drive / std::to_string(n)).c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0) << "n=" << n;
+    close(fd);
+  }
+  EXPECT_EQ(next(), "(null)");
+  ASSERT_EQ(unlink((c_drive / "9").c_str()), 0);
+  EXPECT_EQ(next(), "\\9");  // the counter went once round; the next free number is found
 }
 
 TEST_F(TempNameTest, DriveWithoutMediaGivesNoName) {
