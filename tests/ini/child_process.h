@@ -16,11 +16,17 @@
 namespace ini_tests {
 
 /// Starts a child with C: on `c_folder` and D: on `d_folder` (C: current) that runs `work` and
-/// exits with its result (100 when its machine cannot be built). Returns the child's pid.
+/// exits with its result (100 when its machine cannot be built). `prepare`, when given, runs
+/// first, before the machine is built; a non-zero result ends the child with it. Returns the
+/// child's pid.
 inline pid_t start_child(const std::string& c_folder, const std::string& d_folder,
-                         const std::function<int()>& work) {
+                         const std::function<int()>& work,
+                         const std::function<int()>& prepare = nullptr) {
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
+  if (prepare) {
+    if (const int status = prepare()) ::_exit(status);
+  }
   dos::Config config;
   config.mounts = {{'C', c_folder}, {'D', d_folder}};
   config.current = 'C';
