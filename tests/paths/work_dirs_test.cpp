@@ -38,6 +38,11 @@ TEST_F(WorkDirs, MakeDirReturnsThePathAsUsed) {
   EXPECT_TRUE(fs::is_directory(c_drive / "REL"));
   EXPECT_EQ(value_text(call(kar_mkdir, strs({"d:work\\x"}))), "D:WORK\\X");
   EXPECT_TRUE(fs::is_directory(d_drive / "WORK/X"));
+  // Capitals of a to z only: bytes from 0x80 up are valid in DOS names and stay as they are.
+  EXPECT_EQ(value_text(call(kar_mkdir, strs({"\xe4x`"}))), "\xe4X`");
+  EXPECT_TRUE(fs::is_directory(c_drive / "\xe4X`"));
+  EXPECT_EQ(value_text(call(kar_chdir, strs({"\xe4x`/"}))), "\xe4X`\\");
+  EXPECT_EQ(cwd(), "C:\\\xe4X`");
 }
 
 TEST_F(WorkDirs, MakeDirFailures) {

@@ -18,3 +18,11 @@
 ;=> "NEWDIR\\"
 (kar_pwdir "c")
 ;=> "C:\\NEWDIR"
+(equal (kar_mkdir "\\\344x") "\\\344X")
+;=> T
+(equal (kar_pwdir) "C:\\NEWDIR")
+;=> T
+(equal (kar_chdir "\\\344x") "\\\344X")
+;=> T
+(equal (kar_pwdir) "C:\\\344X")
+;=> T
