@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "lisp/printer.h"
 #include "lisp/reader.h"
@@ -36,22 +37,27 @@ struct Answer {
   std::string bytes;
 };
 
+// The text must hold exactly one form: a test that runs two expressions under one expectation
+// is a malformed test.
 Answer evaluate(Interp& in, const std::string& text) {
   Reader reader(in.symbols(), text);
-  Answer answer{"SYNTAX", "no expression"};
+  std::vector<Value> forms;
   for (;;) {
     Value form;
     std::string error;
     ReadStatus rs = reader.read(form, error);
-    if (rs == ReadStatus::End) return answer;
+    if (rs == ReadStatus::End) break;
     if (rs == ReadStatus::Incomplete) return Answer{"SYNTAX", reader.unfinished_error()};
     if (rs == ReadStatus::Error) return Answer{"SYNTAX", error};
-    Outcome o = eval_top(in, form);
-    if (o.exit) return Answer{"EXIT", ""};
-    if (!o.ok) return Answer{"ERR", o.error};
-    const bool null = o.value.is(Tag::Sym) && o.value.as<Symbol>() == in.symbols().null_symbol();
-    answer = Answer{"VAL", null ? std::string() : prin1_text(o.value)};
+    forms.push_back(std::move(form));
   }
+  if (forms.size() != 1)
+    return Answer{"SYNTAX", std::to_string(forms.size()) + " expressions where one is expected"};
+  Outcome o = eval_top(in, forms.front());
+  if (o.exit) return Answer{"EXIT", ""};
+  if (!o.ok) return Answer{"ERR", o.error};
+  const bool null = o.value.is(Tag::Sym) && o.value.as<Symbol>() == in.symbols().null_symbol();
+  return Answer{"VAL", null ? std::string() : prin1_text(o.value)};
 }
 
 }  // namespace

@@ -226,16 +226,22 @@ bool compare(Interp& in, const Value& x, const Value& y, int& order) {
 
 enum class Cmp { Eq, Ne, Lt, Gt, Le, Ge };
 
+// = and /= compare other atoms (symbols, nil, lists) by identity.
+bool by_identity(Cmp cmp, const Value& x, const Value& y) {
+  return (cmp == Cmp::Eq || cmp == Cmp::Ne) && !(x.number() && y.number()) &&
+         !(x.is(Tag::Str) && y.is(Tag::Str));
+}
+
 bool chain_compare(Interp& in, Args a, Cmp cmp, Value& out) {
   bool ok = true;
   for (size_t i = 0; i + 1 < a.size(); ++i) {
     int o = 0;
-    if (!compare(in, a[i], a[i + 1], o)) return false;
+    if (by_identity(cmp, a[i], a[i + 1])) o = a[i].same(a[i + 1]) ? 0 : 1;
+    else if (!compare(in, a[i], a[i + 1], o)) return false;
     bool holds = cmp == Cmp::Eq ? o == 0 : cmp == Cmp::Ne ? o != 0 : cmp == Cmp::Lt ? o < 0
                : cmp == Cmp::Gt ? o > 0 : cmp == Cmp::Le ? o <= 0 : o >= 0;
     ok = ok && holds;
   }
-  if (a.size() == 1 && !(a[0].number() || a[0].is(Tag::Str))) return in.type_error("numberp", a[0]);
   out = in.truth(ok);
   return true;
 }
