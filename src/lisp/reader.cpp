@@ -95,7 +95,10 @@ Reader::Step Reader::skip_blank() {
 }
 
 void Reader::unfinished(const char* message, size_t at) {
-  if (!unfinished_.empty()) return;  // the innermost unfinished construct is named
+  // An unfinished string or comment is named; else the outermost unfinished list, the form that
+  // wants its closing parenthesis.
+  const bool list = std::string_view(message).starts_with("malformed list");
+  if (!unfinished_.empty() && !(list && unfinished_.starts_with("malformed list"))) return;
   unfinished_ = message;
   unfinished_ += " (line " + std::to_string(line_of(at)) + ", column " +
                  std::to_string(column_of(at)) + ")";
