@@ -15,7 +15,7 @@ namespace {
 size_t store(std::string_view text, char* out, size_t size) {
   if (size == 0) return 0;
   const size_t n = std::min(text.size(), size - 1);
-  std::memcpy(out, text.data(), n);
+  if (n > 0) std::memcpy(out, text.data(), n);
   out[n] = '\0';
   return std::strlen(out);
 }

@@ -14,26 +14,27 @@ bool is_blank(int c) {
 
 }  // namespace
 
+// The hot loop of every INI function: a character at a time, the terminator stored once.
 int read_line_head(dos::Machine& m, dos::TextFile* f, IniLine& line) {
   line.length = 0;
   line.text[0] = '\0';
   line.cut = false;
-  bool at_start = true;
-  bool taken = false;
-  for (;;) {
-    const int c = m.fgetc(f);
-    if (c < 0) return taken ? 1 : 0;
-    taken = true;
-    if (c == '\n') return 1;
-    if (at_start && is_blank(c)) continue;
-    at_start = false;
-    line.text[line.length++] = static_cast<char>(c);
-    line.text[line.length] = '\0';
-    if (line.length == kLineMax) {
+  int c = m.fgetc(f);
+  if (c < 0) return 0;
+  while (is_blank(c)) c = m.fgetc(f);
+  char* p = line.text;
+  char* const end = line.text + kLineMax;
+  while (c >= 0 && c != '\n') {
+    *p++ = static_cast<char>(c);
+    if (p == end) {
       line.cut = true;
-      return 1;
+      break;
     }
+    c = m.fgetc(f);
   }
+  *p = '\0';
+  line.length = static_cast<size_t>(p - line.text);
+  return 1;
 }
 
 void skip_line_rest(dos::Machine& m, dos::TextFile* f, IniLine& line) {
