@@ -2,11 +2,11 @@
 #include "lisp/repl.h"
 
 #include <histedit.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "lisp/reader.h"
@@ -83,10 +83,10 @@ std::string history_path() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) base = xdg;
   else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.local/share";
   else return {};
-  mkdir(base.c_str(), 0700);  // one level at most: the parent normally exists
   const std::string dir = base + "/karlisp";
-  mkdir(dir.c_str(), 0700);
-  return dir + "/history";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return ec ? std::string() : dir + "/history";
 }
 
 std::string g_prompt = "Command: ";

@@ -32,6 +32,8 @@ void echo_value(Interp& in, const Value& v) {
   if (v.is(Tag::Sym) && v.as<Symbol>() == in.symbols().null_symbol()) return;
   in.out().fresh_line();
   in.out().write(prin1_text(v) + "\n");
+  // Whoever reads the output through a pipe sees each value as soon as it is known.
+  if (!in.out().capturing()) in.out().flush();
 }
 
 void report_error(Interp& in, const Outcome& o, bool on_stdout) {

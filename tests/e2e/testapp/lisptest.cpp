@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "host/ads.h"
@@ -72,7 +73,8 @@ int lt_sleep(resbuf* args) {
   return ads_rett();
 }
 
-int lt_pid(resbuf*) { return ads_retint(static_cast<int>(getpid() & 0x7fff)); }
+// (lt_pid): the process id, as text.
+int lt_pid(resbuf*) { return ads_retstr(std::to_string(getpid()).c_str()); }
 
 struct Function {
   const char* name;
