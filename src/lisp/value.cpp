@@ -34,60 +34,38 @@ void destroy(Object* o) {
 
 }  // namespace
 
-void Value::drop(Object* o) {
-  if (--o->refs != 0) return;
-  // A worklist instead of recursion: the depth of a structure never reaches the C++ stack.
-  std::vector<Object*> dead{o};
+void Value::free_object(Object* o) {
+  if (o->tag == Tag::Str || o->tag == Tag::Subr || o->tag == Tag::Exsubr) {
+    destroy(o);  // holds no values
+    return;
+  }
+  // A worklist instead of recursion: the depth of a structure never reaches the C++ stack. One
+  // list serves every release (the interpreter runs on one thread); a release that starts while
+  // one is under way just adds to it.
+  static std::vector<Object*> dead;
+  static bool releasing = false;
+  dead.push_back(o);
+  if (releasing) return;
+  releasing = true;
   while (!dead.empty()) {
     Object* next = dead.back();
     dead.pop_back();
     release_children(next, dead);
     destroy(next);
   }
+  releasing = false;
 }
 
 void Value::release_into(std::vector<Object*>& dead) {
-  if (has_obj_ && --obj_->refs == 0) dead.push_back(obj_);
-  tag_ = Tag::Nil;
-  has_obj_ = false;
-  integer_ = 0;
-}
-
-void Value::copy_payload(const Value& v) {
-  if (has_obj_) {
-    obj_ = v.obj_;
-    ++obj_->refs;
-  } else if (tag_ == Tag::Real) {
-    real_ = v.real_;
-  } else {
-    integer_ = v.integer_;
-  }
-}
-
-void Value::move_payload(Value& v) {
-  if (has_obj_) obj_ = v.obj_;
-  else if (tag_ == Tag::Real) real_ = v.real_;
-  else integer_ = v.integer_;
-  v.tag_ = Tag::Nil;
-  v.has_obj_ = false;
-  v.integer_ = 0;
-}
-
-void Value::swap(Value& o) noexcept {
-  Value tmp(std::move(o));
-  o.tag_ = tag_;
-  o.has_obj_ = has_obj_;
-  o.move_payload(*this);
-  tag_ = tmp.tag_;
-  has_obj_ = tmp.has_obj_;
-  move_payload(tmp);
+  if (has_obj_ && --p_.obj->refs == 0) dead.push_back(p_.obj);
+  clear();
 }
 
 bool Value::same(const Value& o) const {
   if (tag_ != o.tag_) return false;
-  if (has_obj_) return obj_ == o.obj_;
-  if (tag_ == Tag::Real) return real_ == o.real_;
-  return integer_ == o.integer_;
+  if (has_obj_) return p_.obj == o.p_.obj;
+  if (tag_ == Tag::Real) return p_.real == o.p_.real;
+  return p_.integer == o.p_.integer;
 }
 
 Value make_string(std::string text) { return Value(new String(std::move(text))); }

@@ -26,53 +26,72 @@ struct Object {
 
 class Value {
  public:
-  Value() : integer_(0) {}
-  static Value integer(int32_t v) { Value x; x.tag_ = Tag::Int; x.integer_ = v; return x; }
-  static Value real(double v) { Value x; x.tag_ = Tag::Real; x.real_ = v; return x; }
+  Value() { p_.integer = 0; }
+  static Value integer(int32_t v) { Value x; x.tag_ = Tag::Int; x.p_.integer = v; return x; }
+  static Value real(double v) { Value x; x.tag_ = Tag::Real; x.p_.real = v; return x; }
   /// Takes a reference to `o` (which may be fresh, with no references yet).
-  explicit Value(Object* o) : tag_(o->tag), has_obj_(true), obj_(o) { ++o->refs; }
+  explicit Value(Object* o) : tag_(o->tag), has_obj_(true) { p_.obj = o; ++o->refs; }
 
-  Value(const Value& v) : tag_(v.tag_), has_obj_(v.has_obj_) { copy_payload(v); }
-  Value(Value&& v) noexcept : tag_(v.tag_), has_obj_(v.has_obj_) { move_payload(v); }
+  Value(const Value& v) noexcept : tag_(v.tag_), has_obj_(v.has_obj_), p_(v.p_) {
+    if (has_obj_) ++p_.obj->refs;
+  }
+  Value(Value&& v) noexcept : tag_(v.tag_), has_obj_(v.has_obj_), p_(v.p_) { v.clear(); }
   Value& operator=(const Value& v) {
-    if (this != &v) { Value tmp(v); swap(tmp); }
+    if (v.has_obj_) ++v.p_.obj->refs;  // first: `v` may be this very value
+    Object* old = has_obj_ ? p_.obj : nullptr;
+    tag_ = v.tag_;
+    has_obj_ = v.has_obj_;
+    p_ = v.p_;
+    if (old) drop(old);
     return *this;
   }
   Value& operator=(Value&& v) noexcept {
-    if (this != &v) { Value tmp(std::move(v)); swap(tmp); }
+    if (this == &v) return *this;
+    Object* old = has_obj_ ? p_.obj : nullptr;
+    tag_ = v.tag_;
+    has_obj_ = v.has_obj_;
+    p_ = v.p_;
+    v.clear();
+    if (old) drop(old);
     return *this;
   }
-  ~Value() { if (has_obj_) drop(obj_); }
+  ~Value() { if (has_obj_) drop(p_.obj); }
 
   Tag tag() const { return tag_; }
   bool nil() const { return tag_ == Tag::Nil; }
   bool is(Tag t) const { return tag_ == t; }
   bool number() const { return tag_ == Tag::Int || tag_ == Tag::Real; }
   bool function() const { return tag_ == Tag::Subr || tag_ == Tag::Usubr || tag_ == Tag::Exsubr; }
-  int32_t as_int() const { return integer_; }
-  double as_real() const { return real_; }
+  int32_t as_int() const { return p_.integer; }
+  double as_real() const { return p_.real; }
   /// A number as a double (an integer converted).
-  double as_double() const { return tag_ == Tag::Int ? integer_ : real_; }
-  Object* object() const { return has_obj_ ? obj_ : nullptr; }
-  template <class T> T* as() const { return static_cast<T*>(obj_); }
+  double as_double() const { return tag_ == Tag::Int ? p_.integer : p_.real; }
+  Object* object() const { return has_obj_ ? p_.obj : nullptr; }
+  template <class T> T* as() const { return static_cast<T*>(p_.obj); }
   bool same(const Value& o) const;  // eq: identity of objects, value of numbers
 
   /// Drops this value's reference, queueing the object on `dead` when it was the last one.
   void release_into(std::vector<Object*>& dead);
-  void swap(Value& o) noexcept;
 
  private:
-  static void drop(Object* o);
-  void copy_payload(const Value& v);
-  void move_payload(Value& v);
+  static void drop(Object* o) {
+    if (--o->refs == 0) free_object(o);
+  }
+  /// Frees an object whose last reference has gone, and whatever only it held.
+  static void free_object(Object* o);
+  void clear() {
+    tag_ = Tag::Nil;
+    has_obj_ = false;
+    p_.integer = 0;
+  }
 
   Tag tag_ = Tag::Nil;
   bool has_obj_ = false;
-  union {
-    int32_t integer_;
-    double real_;
-    Object* obj_;
-  };
+  union Payload {
+    int32_t integer;
+    double real;
+    Object* obj;
+  } p_;
 };
 
 struct String : Object {
