@@ -63,7 +63,8 @@ bool Machine::fputs(TextFile* f, std::string_view text) {
 // A stream that wrote gets the virtual clock's time at close, as a handle does.
 int Machine::fclose(TextFile* f) {
   if (f == nullptr) return -1;
-  bool ok = !f->writing() || f->flush();
+  // A read error ends the text early: the caller must not take it for the end of the file.
+  bool ok = f->writing() ? f->flush() : !f->failed();
   if (f->writing()) stamp_now(impl_->services, f->fd());
   if (::close(f->release_fd()) != 0 && errno != EINTR) ok = false;
   delete f;

@@ -8,7 +8,10 @@
 #include <csignal>
 #include <string>
 
+#include <fcntl.h>
+
 #include "dos/machine.h"
+#include "dos/text_file.h"
 #include "support/dos_fixture.h"
 
 namespace {
@@ -138,6 +141,17 @@ TEST_F(TextStreamTest, FcloseReportsAFailedWrite) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "10 no stream, 11 no write failed, 12 fclose said 0";
+}
+
+TEST_F(TextStreamTest, FcloseReportsAFailedRead) {
+  // Reading a folder's descriptor fails with EISDIR: the text ends at once, and fclose must say
+  // it was an error, not the end of the file, or a rewrite would copy a truncated text.
+  const int fd = ::open(c_drive.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  auto* f = new dos::TextFile(dos::UniqueFd(fd), false);
+  EXPECT_EQ(machine->fgetc(f), -1);
+  EXPECT_TRUE(f->failed());
+  EXPECT_EQ(machine->fclose(f), -1);
 }
 
 TEST_F(TextStreamTest, FcloseStampsTheVirtualClock) {
