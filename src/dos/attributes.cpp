@@ -1,8 +1,11 @@
 #include "dos/attributes.h"
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <cerrno>
 #include <cstdio>
@@ -96,6 +99,39 @@ std::optional<unsigned> read_stored_attrib(const char* proc_path, bool follow) {
                            : lgetxattr(proc_path, kDosAttribXattr, value, sizeof value);
   if (n <= 0) return std::nullopt;
   return parse_dos_attrib(std::string_view(value, static_cast<size_t>(n)));
+}
+
+namespace {
+
+#ifndef SYS_getxattrat
+constexpr long SYS_getxattrat = 464;  // Linux 6.13 and later
+#endif
+
+// The argument block of getxattrat.
+struct XattrArgs {
+  uint64_t value;
+  uint32_t size;
+  uint32_t flags;
+};
+
+std::atomic<bool> g_no_getxattrat{false};
+
+}  // namespace
+
+std::optional<unsigned> read_stored_attrib_at(int dir_fd, const std::string& name) {
+  char value[256];
+  if (!g_no_getxattrat.load(std::memory_order_relaxed)) {
+    XattrArgs args{reinterpret_cast<uintptr_t>(value), sizeof value, 0};
+    const long n = syscall(SYS_getxattrat, dir_fd, name.c_str(), AT_SYMLINK_NOFOLLOW,
+                           kDosAttribXattr, &args, sizeof args);
+    if (n > 0) return parse_dos_attrib(std::string_view(value, static_cast<size_t>(n)));
+    if (n == 0 || errno != ENOSYS) return std::nullopt;
+    g_no_getxattrat.store(true, std::memory_order_relaxed);
+  }
+  // The folder's descriptor names the very folder: its /proc link and the one name below it
+  // (not followed) reach the entry itself.
+  const std::string path = "/proc/self/fd/" + std::to_string(dir_fd) + "/" + name;
+  return read_stored_attrib(path.c_str(), false);
 }
 
 namespace {

@@ -27,6 +27,10 @@ std::string format_dos_attrib(unsigned attrib);
 uint8_t attributes_of(const struct stat& st, std::string_view host_name,
                       std::optional<unsigned> stored);
 
+/// The stored value of entry `name` (one component, never followed) of the folder open as
+/// `dir_fd`. Uses getxattrat where the kernel has it, else the folder's /proc link.
+std::optional<unsigned> read_stored_attrib_at(int dir_fd, const std::string& name);
+
 /// The stored value of the entry at `proc_path` (a /proc/self/fd path); `follow` false reads the
 /// entry itself when it is a link. nullopt when there is none or it cannot be read.
 std::optional<unsigned> read_stored_attrib(const char* proc_path, bool follow);

@@ -26,10 +26,12 @@ inline constexpr size_t kMaxDosPath = 259;
 
 /// A folder of a drive, opened beneath its mount.
 struct FolderRef {
-  int root_fd = -1;     // borrowed from the drive
-  std::string rel;      // host path below the root, "" for the root
-  UniqueFd fd;          // O_RDONLY|O_DIRECTORY
-  struct stat st {};    // of fd, read when it was opened
+  int root_fd = -1;         // borrowed from the drive
+  std::string rel;          // host path below the root, "" for the root
+  int fd = -1;              // the folder, O_PATH: the root's own, or `owned`
+  UniqueFd owned;
+  struct stat st {};        // of fd, read when it was opened
+  struct stat parent_st {}; // of the folder above it (the root's own for the root)
 };
 
 /// Joins host path `rel` (below a root, "" for the root) and the host name `name`.

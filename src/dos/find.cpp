@@ -34,9 +34,9 @@ FoundEntry entry_of(std::string_view name, uint8_t attrib, const struct stat& st
 
 // The status and stored attributes of entry `host` of `dir`, a link followed beneath the root.
 // False when it is neither a regular file nor a folder, or is gone.
-bool read_entry(const FolderRef& dir, const std::string& host, const std::string& dir_proc,
-                struct stat& st, std::optional<unsigned>& stored) {
-  if (fstatat(dir.fd.get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+bool read_entry(const FolderRef& dir, const std::string& host, struct stat& st,
+                std::optional<unsigned>& stored) {
+  if (fstatat(dir.fd, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (S_ISLNK(st.st_mode)) {
     UniqueFd target(open_beneath(dir.root_fd, join_rel(dir.rel, host), O_PATH));
     if (!target.valid() || fstat(target.get(), &st) != 0) return false;
@@ -45,9 +45,7 @@ bool read_entry(const FolderRef& dir, const std::string& host, const std::string
     return true;
   }
   if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return false;
-  // The folder's descriptor names the very folder: its /proc link and the one name below it
-  // (not followed) reach the entry itself.
-  stored = read_stored_attrib((dir_proc + host).c_str(), false);
+  stored = read_stored_attrib_at(dir.fd, host);
   return true;
 }
 
@@ -56,14 +54,7 @@ void add_dot_entries(const FolderRef& dir, const FcbName& pattern, unsigned mask
                      std::vector<FoundEntry>& out) {
   if (!mask_admits(mask, kAttrDirectory)) return;
   if (fcb_match(pattern, fcb_of_name("."))) out.push_back(entry_of(".", kAttrDirectory, dir.st));
-  if (fcb_match(pattern, fcb_of_name(".."))) {
-    const size_t cut = dir.rel.rfind('/');
-    const std::string parent = cut == std::string::npos ? "" : dir.rel.substr(0, cut);
-    UniqueFd fd(open_beneath(dir.root_fd, parent, O_PATH | O_DIRECTORY));
-    struct stat st {};
-    if (fd.valid() && fstat(fd.get(), &st) == 0)
-      out.push_back(entry_of("..", kAttrDirectory, st));
-  }
+  if (fcb_match(pattern, fcb_of_name(".."))) out.push_back(entry_of("..", kAttrDirectory, dir.parent_st));
 }
 
 }  // namespace
@@ -79,14 +70,13 @@ int Machine::Impl::find_first(std::string_view pattern, unsigned attrib, FindRec
   const FcbName fcb = fcb_of_pattern(p.last);
   std::vector<FoundEntry> found;
   if (!p.dirs.empty()) add_dot_entries(dir, fcb, attrib, found);
-  const FolderNames* folder = names.get(dir.fd.get(), dir.st);
+  const FolderNames* folder = names.get(dir.fd, dir.st);
   if (!folder) return last_error = dos_error_from_errno(errno, kPathNotFound);
-  const std::string dir_proc = "/proc/self/fd/" + std::to_string(dir.fd.get()) + "/";
   for (const CachedName& e : folder->entries) {
     if (!fcb_match(fcb, e.fcb)) continue;
     struct stat st {};
     std::optional<unsigned> stored;
-    if (!read_entry(dir, e.host, dir_proc, st, stored)) continue;
+    if (!read_entry(dir, e.host, st, stored)) continue;
     const uint8_t a = attributes_of(st, e.host, stored);
     if (p.trailing_separator && !(a & kAttrDirectory)) continue;
     if (mask_admits(attrib, a)) found.push_back(entry_of(e.dos, a, st));

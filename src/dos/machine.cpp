@@ -105,4 +105,15 @@ DriveState* Machine::Impl::drive_of_number(int number) {
 
 int Machine::last_error() const { return impl_->last_error; }
 
+Machine::MemoryUse Machine::memory_use() const {
+  MemoryUse use;
+  use.cached_folders = impl_->names.folder_count();
+  use.cached_names = impl_->names.entry_count();
+  use.cache_bytes = impl_->names.memory_bytes();
+  use.open_searches = impl_->searches.open_searches();
+  use.search_entries = impl_->searches.entry_count();
+  use.search_bytes = impl_->searches.memory_bytes();
+  return use;
+}
+
 }  // namespace dos

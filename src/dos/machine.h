@@ -77,6 +77,17 @@ class Machine {
   /// The DOS error code of the last failed flag-reporting service (for tests and diagnostics).
   int last_error() const;
 
+  /// What the name cache and the open searches hold (for benchmarks and diagnostics).
+  struct MemoryUse {
+    size_t cached_folders = 0;
+    size_t cached_names = 0;
+    size_t cache_bytes = 0;
+    size_t open_searches = 0;
+    size_t search_entries = 0;
+    size_t search_bytes = 0;
+  };
+  MemoryUse memory_use() const;
+
   // --- Drives ---------------------------------------------------------------------------------
   /// Number of the current drive, 1 for A.
   int current_drive() const;

@@ -40,12 +40,19 @@ const CachedName* FolderNames::find(std::string_view dos_name) const {
 }
 
 bool read_folder_names(int dir_fd, std::vector<CachedName>& out) {
-  if (lseek(dir_fd, 0, SEEK_SET) < 0) return false;
+  // The folder may be open O_PATH only: its entries are read through a descriptor of its own.
+  const int fd = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
   std::vector<NamedEntry> named;
   alignas(8) char buf[64 * 1024];
   for (;;) {
-    const long n = syscall(SYS_getdents64, dir_fd, buf, sizeof buf);
-    if (n < 0) return false;
+    const long n = syscall(SYS_getdents64, fd, buf, sizeof buf);
+    if (n < 0) {
+      const int err = errno;
+      close(fd);
+      errno = err;
+      return false;
+    }
     if (n == 0) break;
     for (long pos = 0; pos < n;) {
       auto* d = reinterpret_cast<LinuxDirent64*>(buf + pos);
@@ -54,6 +61,7 @@ bool read_folder_names(int dir_fd, std::vector<CachedName>& out) {
       if (may_be_visible(d->d_type)) named.push_back({d->d_name, {}});
     }
   }
+  close(fd);
   assign_dos_names(named);
   out.clear();
   out.reserve(named.size());

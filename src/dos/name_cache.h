@@ -68,7 +68,7 @@ class NameCache {
   std::unordered_map<Key, std::list<FolderNames>::iterator, KeyHash> index_;
 };
 
-/// Reads the entries of folder `dir_fd` that can be regular files or folders (by their type as the
+/// Reads the entries of folder `dir_fd` (which may be O_PATH) that can be regular files or folders (by their type as the
 /// folder gives it; links and entries of unknown type are kept, their type is checked when used)
 /// and gives each its DOS name. False on a read error (errno set).
 bool read_folder_names(int dir_fd, std::vector<CachedName>& out);

@@ -1,6 +1,8 @@
 // DOS paths made canonical in DOS terms, then resolved beneath their drive's mount through the
 // folders' names and aliases.
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,23 +90,45 @@ int Machine::Impl::canonicalise(std::string_view path, bool wild_last, DosPath& 
   return 0;
 }
 
+namespace {
+
+// Opens folder `name` of the folder `parent_fd` (one component, not a link), O_PATH. A link, or a
+// kernel that refuses the single-step form, is resolved from the root instead.
+int open_child_folder(int parent_fd, const std::string& name, int root_fd, const std::string& rel) {
+  open_how how{};
+  how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  const long fd = syscall(SYS_openat2, parent_fd, name.c_str(), &how, sizeof how);
+  if (fd >= 0) return static_cast<int>(fd);
+  if (errno != ELOOP && errno != EAGAIN && errno != ENOSYS && errno != EXDEV) return -errno;
+  return open_beneath(root_fd, rel, O_PATH | O_DIRECTORY);
+}
+
+}  // namespace
+
 int Machine::Impl::open_folder(char drive, const std::vector<std::string>& dirs, FolderRef& out) {
   DriveState& d = drives[drive - 'A'];
   if (!d.has_media()) return kPathNotFound;
-  out.root_fd = d.root.get();
+  out.root_fd = out.fd = d.root.get();
   out.rel.clear();
-  for (size_t level = 0;; ++level) {
-    const int fd = open_beneath(out.root_fd, out.rel, O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return dos_error_from_errno(-fd, kPathNotFound);
-    out.fd.reset(fd);
-    if (fstat(fd, &out.st) != 0) return dos_error_from_errno(errno, kPathNotFound);
-    if (level == dirs.size()) return 0;
-    const FolderNames* folder = names.get(fd, out.st);
+  out.owned.reset();
+  if (fstat(out.fd, &out.st) != 0) return dos_error_from_errno(errno, kPathNotFound);
+  out.parent_st = out.st;
+  for (const std::string& dir : dirs) {
+    const FolderNames* folder = names.get(out.fd, out.st);
     if (!folder) return dos_error_from_errno(errno, kPathNotFound);
-    const CachedName* entry = folder->find(dirs[level]);
+    const CachedName* entry = folder->find(dir);
     if (!entry) return kPathNotFound;
-    out.rel = join_rel(out.rel, entry->host);
+    std::string rel = join_rel(out.rel, entry->host);
+    const int fd = open_child_folder(out.fd, entry->host, out.root_fd, rel);
+    if (fd < 0) return dos_error_from_errno(-fd, kPathNotFound);
+    out.owned.reset(fd);
+    out.fd = fd;
+    out.rel = std::move(rel);
+    out.parent_st = out.st;
+    if (fstat(fd, &out.st) != 0) return dos_error_from_errno(errno, kPathNotFound);
   }
+  return 0;
 }
 
 namespace {
@@ -113,7 +137,7 @@ namespace {
 // root. Fills `st`; false when it is neither a regular file nor a folder (or is gone).
 bool stat_visible(const FolderRef& dir, const std::string& host, struct stat& st, bool& is_link) {
   is_link = false;
-  if (fstatat(dir.fd.get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (fstatat(dir.fd, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (S_ISLNK(st.st_mode)) {
     is_link = true;
     UniqueFd target(open_beneath(dir.root_fd, join_rel(dir.rel, host), O_PATH));
@@ -138,13 +162,13 @@ int Machine::Impl::locate(std::string_view path, Location& out) {
     out.exists = out.is_dir = true;
     return 0;
   }
-  const FolderNames* folder = names.get(dir.fd.get(), dir.st);
+  const FolderNames* folder = names.get(dir.fd, dir.st);
   if (!folder) return dos_error_from_errno(errno, kPathNotFound);
   const CachedName* entry = folder->find(p.last);
   struct stat st {};
   if (!entry) {
     out.host_name = p.last;
-    out.occupied = fstatat(dir.fd.get(), p.last.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    out.occupied = fstatat(dir.fd, p.last.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
   } else {
     out.host_name = entry->host;
     out.exists = stat_visible(dir, entry->host, st, out.is_link);
