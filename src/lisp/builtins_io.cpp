@@ -11,46 +11,45 @@ namespace lisp {
 
 namespace {
 
-// Output to a file is not offered: the second argument must be nil.
-bool no_file(Interp& in, Args a, size_t index) {
-  return a.size() <= index || a[index].nil() || in.type_error("filep", a[index]);
+// Where printing goes: the screen, or the file opened for writing that argument `index` names.
+bool destination(Interp& in, Args a, size_t index, File*& file) {
+  file = nullptr;
+  if (a.size() <= index || a[index].nil()) return true;
+  if (!a[index].is(Tag::File) || !a[index].as<File>()->stream || !a[index].as<File>()->writing)
+    return in.type_error("filep", a[index]);
+  file = a[index].as<File>();
+  return true;
 }
 
-bool b_princ(Interp& in, Args a, Value& out) {
+void emit(Interp& in, File* file, const std::string& text) {
+  if (file) std::fwrite(text.data(), 1, text.size(), file->stream);
+  else in.out().write(text);
+}
+
+enum class Form { Princ, Prin1, Print };
+
+bool print_form(Interp& in, Args a, Form form, Value& out) {
   if (a.empty()) {
     out = Value(in.symbols().null_symbol());
     return true;
   }
-  if (!no_file(in, a, 1)) return false;
-  in.out().write(princ_text(a[0]));
+  File* file = nullptr;
+  if (!destination(in, a, 1, file)) return false;
+  std::string text = form == Form::Princ ? princ_text(a[0]) : prin1_text(a[0]);
+  if (form == Form::Print) text = "\n" + text + " ";
+  emit(in, file, text);
   out = a[0];
   return true;
 }
 
-bool b_prin1(Interp& in, Args a, Value& out) {
-  if (a.empty()) {
-    out = Value(in.symbols().null_symbol());
-    return true;
-  }
-  if (!no_file(in, a, 1)) return false;
-  in.out().write(prin1_text(a[0]));
-  out = a[0];
-  return true;
-}
+bool b_princ(Interp& in, Args a, Value& out) { return print_form(in, a, Form::Princ, out); }
+bool b_prin1(Interp& in, Args a, Value& out) { return print_form(in, a, Form::Prin1, out); }
+bool b_print(Interp& in, Args a, Value& out) { return print_form(in, a, Form::Print, out); }
 
-bool b_print(Interp& in, Args a, Value& out) {
-  if (a.empty()) {
-    out = Value(in.symbols().null_symbol());
-    return true;
-  }
-  if (!no_file(in, a, 1)) return false;
-  in.out().write("\n" + prin1_text(a[0]) + " ");
-  out = a[0];
-  return true;
-}
-
-bool b_terpri(Interp& in, Args, Value&) {
-  in.out().write("\n");
+bool b_terpri(Interp& in, Args a, Value&) {
+  File* file = nullptr;
+  if (!destination(in, a, 0, file)) return false;
+  emit(in, file, "\n");
   return true;
 }
 
@@ -112,7 +111,7 @@ bool b_gc(Interp&, Args, Value&) { return true; }
 
 const BuiltinDef kIoBuiltins[] = {
     {"princ", b_princ, 0, 2},   {"prin1", b_prin1, 0, 2},   {"print", b_print, 0, 2},
-    {"terpri", b_terpri, 0, 0}, {"prompt", b_prompt, 1, 1}, {"read", b_read, 0, 1},
+    {"terpri", b_terpri, 0, 1}, {"prompt", b_prompt, 1, 1}, {"read", b_read, 0, 1},
     {"getenv", b_getenv, 1, 1}, {"load", b_load, 1, 2},     {"exit", b_exit, 0, 1},
     {"quit", b_exit, 0, 1},     {"gc", b_gc, 0, 0},
 };

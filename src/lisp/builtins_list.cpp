@@ -200,7 +200,7 @@ bool b_boundp(Interp& in, Args a, Value& out) {
 }
 
 bool b_type(Interp& in, Args a, Value& out) {
-  const char* names[] = {nullptr, "INT", "REAL", "STR", "SYM", "LIST", "SUBR", "USUBR", "EXSUBR"};
+  const char* names[] = {nullptr, "INT", "REAL", "STR", "SYM", "LIST", "SUBR", "USUBR", "EXSUBR", "FILE"};
   const char* name = names[static_cast<int>(a[0].tag())];
   if (name) out = Value(in.intern(name));
   return true;

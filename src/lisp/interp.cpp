@@ -29,6 +29,7 @@ Interp::Interp(Output& out) : out_(out), apps_(std::make_unique<Apps>()) {
   install_string_builtins(*this);
   install_io_builtins(*this);
   install_app_builtins(*this);
+  install_file_builtins(*this);
 }
 
 Interp::~Interp() {

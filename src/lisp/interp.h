@@ -63,6 +63,10 @@ class Interp {
   Value truth(bool b) { return b ? t() : Value(); }
   Output& out() { return out_; }
   Apps& apps() { return *apps_; }
+  /// Whether read-line and read-char without a file read standard input (not when standard
+  /// input carries a protocol).
+  bool keyboard() const { return keyboard_; }
+  void set_keyboard(bool on) { keyboard_ = on; }
 
   /// Evaluates `form` into `out`. False after an error (see error()).
   bool eval(const Value& form, Value& out);
@@ -105,6 +109,7 @@ class Interp {
   Symbol* error_fn_ = nullptr;  // *error*
   ErrorState error_;
   bool in_error_handler_ = false;
+  bool keyboard_ = true;
   bool exit_requested_ = false;
   int exit_code_ = 0;
   int depth_ = 0;
@@ -119,5 +124,6 @@ void install_math_builtins(Interp& in);
 void install_string_builtins(Interp& in);
 void install_io_builtins(Interp& in);
 void install_app_builtins(Interp& in);
+void install_file_builtins(Interp& in);
 
 }  // namespace lisp

@@ -46,6 +46,12 @@ void print_atom(const Value& v, bool readable, std::string& out) {
     case Tag::Subr: out += "#<SUBR " + v.as<Subr>()->name + ">"; break;
     case Tag::Usubr: out += "#<USUBR " + v.as<Usubr>()->name + ">"; break;
     case Tag::Exsubr: out += "#<EXSUBR " + v.as<Exsubr>()->name + ">"; break;
+    case Tag::File: {
+      std::string name;
+      escape_string(v.as<File>()->name, name);
+      out += "#<FILE " + name + (v.as<File>()->stream ? "" : " closed") + ">";
+      break;
+    }
     case Tag::Cons: break;  // lists are printed by print_value
   }
 }

@@ -41,7 +41,10 @@ int run_session(const Options& opts, const std::string& exe_folder) {
   apps.set_search_path(opts.app_path.empty() ? std::vector<std::string>{exe_folder} : opts.app_path);
   apps.set_trace(opts.trace);
   apps.set_child_stdout_to_stderr(opts.batch_protocol);
-  if (opts.batch_protocol) out.start_capture();
+  if (opts.batch_protocol) {
+    out.start_capture();
+    in.set_keyboard(false);
+  }
   bool start_failed = false;
   if (!opts.no_app) {
     std::string why;

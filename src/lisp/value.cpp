@@ -28,6 +28,7 @@ void destroy(Object* o) {
     case Tag::Subr: delete static_cast<Subr*>(o); break;
     case Tag::Usubr: delete static_cast<Usubr*>(o); break;
     case Tag::Exsubr: delete static_cast<Exsubr*>(o); break;
+    case Tag::File: delete static_cast<File*>(o); break;
     default: assert(false && "symbols belong to their table");
   }
 }
@@ -35,7 +36,7 @@ void destroy(Object* o) {
 }  // namespace
 
 void Value::free_object(Object* o) {
-  if (o->tag == Tag::Str || o->tag == Tag::Subr || o->tag == Tag::Exsubr) {
+  if (o->tag == Tag::Str || o->tag == Tag::Subr || o->tag == Tag::Exsubr || o->tag == Tag::File) {
     destroy(o);  // holds no values
     return;
   }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
@@ -16,7 +17,7 @@
 
 namespace lisp {
 
-enum class Tag : uint8_t { Nil, Int, Real, Str, Sym, Cons, Subr, Usubr, Exsubr };
+enum class Tag : uint8_t { Nil, Int, Real, Str, Sym, Cons, Subr, Usubr, Exsubr, File };
 
 struct Object {
   uint32_t refs = 0;
@@ -141,6 +142,19 @@ struct Exsubr : Object {
   uint32_t app_serial = 0;  // which load of which application
   int16_t code = 0;
   Exsubr() : Object(Tag::Exsubr) {}
+};
+
+/// A file opened by (open): a host file, read or written as text.
+struct File : Object {
+  std::string name;
+  std::FILE* stream = nullptr;  // null once closed
+  bool writing = false;
+  File() : Object(Tag::File) {}
+  ~File() {
+    if (stream) std::fclose(stream);
+  }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
 };
 
 Value make_string(std::string text);

@@ -36,6 +36,8 @@ lt_pid
 ;! bad argument type for an application function: SYM
 (lt_echo car)
 ;! bad argument type for an application function: #<SUBR CAR>
+(lt_echo (open "C/file" "w"))
+;! ^bad argument type for an application function: #<FILE "C/file">$
 (lt_fail)
 ;! ^ADS request error$
 ;; karven still answers in between
