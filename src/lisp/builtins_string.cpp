@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <string>
 
 #include "lisp/functions.h"
 #include "lisp/interp.h"
 #include "lisp/printer.h"
+#include "lisp/wcmatch.h"
 
 namespace lisp {
 
@@ -115,16 +117,60 @@ std::string rtos_decimal(double v, int precision) {
   return s;
 }
 
-// (rtos number [mode [precision]]): mode 1 scientific, 2 decimal (the default); 4 places.
+// A whole number and a fraction in steps of 1/2^precision, reduced: "17 1/2", "3/4", "2".
+std::string rtos_fraction(double v, int precision) {
+  const long long denominator = 1LL << std::min(precision, 8);
+  long long steps = std::llround(v * static_cast<double>(denominator));
+  long long whole = steps / denominator, num = steps % denominator, den = denominator;
+  while (num && num % 2 == 0) {
+    num /= 2;
+    den /= 2;
+  }
+  if (!num) return std::to_string(whole);
+  const std::string fraction = std::to_string(num) + "/" + std::to_string(den);
+  return whole ? std::to_string(whole) + " " + fraction : fraction;
+}
+
+// Feet and inches: mode 3 with decimal inches (1'-5.50"), mode 4 with fractional ones (1'-5 1/2").
+std::string rtos_feet(double v, int mode, int precision) {
+  const std::string sign = v < 0 ? "-" : "";
+  double inches_total = std::fabs(v);
+  long long feet = static_cast<long long>(inches_total / 12);
+  double inches = inches_total - 12.0 * static_cast<double>(feet);
+  std::string text = mode == 3 ? rtos_decimal(inches, precision) : rtos_fraction(inches, precision);
+  if (std::atof(text.c_str()) >= 12.0) {  // rounding reached the next foot
+    ++feet;
+    text = mode == 3 ? rtos_decimal(0, precision) : "0";
+  }
+  return sign + std::to_string(feet) + "'-" + text + "\"";
+}
+
+// (rtos number [mode [precision]]): mode 1 scientific, 2 decimal (the default), 3 engineering,
+// 4 architectural, 5 fractional; precision 4 places (for 4 and 5: sixteenths).
 bool b_rtos(Interp& in, Args a, Value& out) {
   int32_t mode = 2, precision = 4;
   if (!want_number(in, a[0])) return false;
   if (a.size() > 1 && !want_int(in, a[1], mode)) return false;
   if (a.size() > 2 && !want_int(in, a[2], precision)) return false;
-  if (mode < 1 || mode > 2) return in.fail("bad argument value: " + prin1_text(a[1]));
+  if (mode < 1 || mode > 5) return in.fail("bad argument value: " + prin1_text(a[1]));
   if (precision < 0 || precision > 15) return in.fail("bad argument value: " + prin1_text(a[2]));
   const double v = a[0].as_double();
-  out = make_string(mode == 1 ? rtos_scientific(v, precision) : rtos_decimal(v, precision));
+  std::string text;
+  switch (mode) {
+    case 1: text = rtos_scientific(v, precision); break;
+    case 2: text = rtos_decimal(v, precision); break;
+    case 5: text = (v < 0 ? "-" : "") + rtos_fraction(std::fabs(v), precision); break;
+    default: text = rtos_feet(v, mode, precision);
+  }
+  out = make_string(std::move(text));
+  return true;
+}
+
+// (wcmatch string pattern)
+bool b_wcmatch(Interp& in, Args a, Value& out) {
+  const std::string *text = nullptr, *pattern = nullptr;
+  if (!want_string(in, a[0], text) || !want_string(in, a[1], pattern)) return false;
+  out = in.truth(wild_match(*text, *pattern));
   return true;
 }
 
@@ -132,7 +178,7 @@ const BuiltinDef kStringBuiltins[] = {
     {"strcat", b_strcat, 0, -1}, {"strlen", b_strlen, 0, -1}, {"substr", b_substr, 2, 3},
     {"strcase", b_strcase, 1, 2}, {"itoa", b_itoa, 1, 1},     {"atoi", b_atoi, 1, 1},
     {"atof", b_atof, 1, 1},       {"chr", b_chr, 1, 1},       {"ascii", b_ascii, 1, 1},
-    {"rtos", b_rtos, 1, 3},
+    {"rtos", b_rtos, 1, 3},       {"wcmatch", b_wcmatch, 2, 2},
 };
 
 }  // namespace

@@ -209,6 +209,22 @@ s
 ;=> "2.50"
 (rtos 1234.5 1 3)
 ;=> "1.234E+03"
+(rtos 17.5 3 2)
+;=> "1'-5.50\""
+(rtos 17.5 4 2)
+;=> "1'-5 1/2\""
+(rtos 17.5 5 2)
+;=> "17 1/2"
+(rtos 11.999 3 2)
+;=> "1'-0.00\""
+(rtos 1.0 6)
+;! ^bad argument value: 6$
+(wcmatch "DRAWING.DWG" "*.DXF,D*.DWG")
+;=> T
+(wcmatch "drawing.dwg" "*.DWG")
+;=> nil
+(wcmatch "A1" "@#")
+;=> T
 (chr 65)
 ;=> "A"
 (ascii "a")
