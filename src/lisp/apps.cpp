@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "lisp/child.h"
@@ -64,11 +65,15 @@ bool valid_function_name(std::string_view name) {
 }  // namespace
 
 struct Apps::App {
+  struct Defined {
+    Symbol* symbol;
+    Value before;  // the value the definition replaced
+  };
   std::string name;  // as the caller gave it
   std::string key;
   uint32_t serial = 0;
   ChildProcess child;
-  std::vector<Symbol*> functions;
+  std::vector<Defined> functions;
 };
 
 Apps::Apps() = default;
@@ -148,8 +153,8 @@ bool Apps::handle_defun(Interp& in, App& app, const wire::Frame& frame, std::str
     fn->name = sym->name;
     fn->app_serial = app.serial;
     fn->code = code;
+    app.functions.push_back(App::Defined{sym, sym->value});
     sym->value = Value(fn);
-    app.functions.push_back(sym);
   }
   return send(app, wire::Frame{wire::Kind::DefunReply, wire::status_payload(ok ? kRtNorm : kRtError)});
 }
@@ -177,14 +182,19 @@ bool Apps::exchange(Interp& in, App& app, int16_t& result_code, wire::Chain& val
   }
 }
 
-std::string Apps::remove(Interp& in, App& app, bool orderly) {
+std::string Apps::remove(App& app, bool orderly) {
   if (orderly) send(app, wire::Frame{wire::Kind::Close, {}});
   std::string how = app.child.finish(kGraceMs);
-  for (Symbol* sym : app.functions) {
-    const Value& v = sym->value;
-    if (v.is(Tag::Exsubr) && v.as<Exsubr>()->app_serial == app.serial) sym->value = Value();
+  // Its functions go; a built-in or LISP function one had replaced comes back. The first
+  // definition of a name holds what the name was before this application.
+  std::vector<Symbol*> done;
+  for (const App::Defined& d : app.functions) {
+    if (std::find(done.begin(), done.end(), d.symbol) != done.end()) continue;
+    done.push_back(d.symbol);
+    const Value& v = d.symbol->value;
+    if (!v.is(Tag::Exsubr) || v.as<Exsubr>()->app_serial != app.serial) continue;
+    d.symbol->value = d.before.is(Tag::Exsubr) ? Value() : d.before;
   }
-  (void)in;
   for (auto it = apps_.begin(); it != apps_.end(); ++it) {
     if (it->get() == &app) {
       apps_.erase(it);
@@ -230,16 +240,16 @@ bool Apps::load(Interp& in, const std::string& name, std::string& why) {
   if (!receive(a, first, error) || first.kind != wire::Kind::Result ||
       !wire::parse_result(first.payload, code, value, error)) {
     if (error.empty()) error = std::string("unexpected ") + kind_name(first.kind) + " frame";
-    std::string how = remove(in, a, false);
+    std::string how = remove(a, false);
     return failed("its link did not open: " + error + " (" + how + ")");
   }
   if (!send(a, wire::Frame{wire::Kind::Request, wire::request_payload(kRqXload)}) ||
       !exchange(in, a, code, value, error)) {
-    std::string how = remove(in, a, false);
+    std::string how = remove(a, false);
     return failed("link broken during the load request: " + error + " (" + how + ")");
   }
   if (code != kRsRslt) {
-    remove(in, a, true);
+    remove(a, true);
     return failed("the application refused the load request");
   }
   return true;
@@ -256,7 +266,7 @@ bool Apps::unload(Interp& in, const std::string& name, std::string& why) {
   std::string error;
   const bool orderly = send(*app, wire::Frame{wire::Kind::Request, wire::request_payload(kRqXunld)}) &&
                        exchange(in, *app, code, value, error);
-  remove(in, *app, orderly);
+  remove(*app, orderly);
   return true;
 }
 
@@ -281,7 +291,7 @@ bool Apps::call(Interp& in, const Exsubr& fn, Args args, Value& out) {
       !exchange(in, *app, code, value, error)) {
     const std::string name = app->name;
     if (error.empty()) error = "its link is broken";
-    std::string how = remove(in, *app, false);
+    std::string how = remove(*app, false);
     return in.fail("application " + name + " failed during " + fn.name + ": " + error + " (" + how + ")");
   }
   // Ctrl-C during the call takes effect now that its result is in.
@@ -290,7 +300,7 @@ bool Apps::call(Interp& in, const Exsubr& fn, Args args, Value& out) {
   if (code != kRsRslt) return in.fail("ADS request error");
   if (!value_of_chain(in.symbols(), value, out, error)) {
     const std::string name = app->name;
-    std::string how = remove(in, *app, false);
+    std::string how = remove(*app, false);
     return in.fail("application " + name + " failed during " + fn.name + ": " + error + " (" + how + ")");
   }
   return true;

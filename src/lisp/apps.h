@@ -52,7 +52,7 @@ class Apps {
   bool receive(App& app, wire::Frame& frame, std::string& error);
   bool handle_defun(Interp& in, App& app, const wire::Frame& frame, std::string& error);
   /// Ends the application and removes it and its functions; returns how the process ended.
-  std::string remove(Interp& in, App& app, bool orderly);
+  std::string remove(App& app, bool orderly);
   void trace(const App& app, bool to_app, const wire::Frame& frame) const;
 
   std::vector<std::unique_ptr<App>> apps_;

@@ -1,6 +1,7 @@
 // The top level.
 #include "lisp/toplevel.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -67,6 +68,8 @@ RunStatus run_text(Interp& in, std::string_view text, bool echo) {
 namespace {
 
 bool read_whole(const std::string& path, std::string& text) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
   std::ifstream f(path, std::ios::binary);
   if (!f) return false;
   std::ostringstream s;

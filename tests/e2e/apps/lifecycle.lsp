@@ -1,4 +1,7 @@
 ;; Several applications at once, values across the link, and applications that fail.
+;; a LISP function that an application function will hide for a while
+(defun lt_value (x) 'lisp-version)
+;=> LT_VALUE
 (xload "lisptest")
 ;/ ^lisptest loaded\n"lisptest"\n$
 (ads)
@@ -71,6 +74,11 @@ lt_die
 ;=> "lisptest"
 (ads)
 ;=> ("karven")
+;; the LISP function is back; the others are gone
+(lt_value 1)
+;=> LISP-VERSION
+lt_echo
+;=> nil
 ;; an error inside a function stops it; *error* sees the message while locals are bound
 (defun *error* (msg) (setq seen (strcat msg " / " (itoa local))))
 ;=> *ERROR*
