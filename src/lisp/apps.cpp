@@ -204,55 +204,59 @@ std::string Apps::remove(App& app, bool orderly) {
   return how;
 }
 
-bool Apps::load(Interp& in, const std::string& name, std::string& why) {
-  const std::string key = key_of(name);
-  auto failed = [&](const std::string& reason) {
-    why = "xload failed: " + name + ": " + reason;
-    return false;
-  };
-  if (key.empty()) return failed("no such application");
-  if (find(key)) return failed("application already loaded");
-  std::string path;
-  if (name.find('/') != std::string::npos) {
-    if (executable_file(name)) path = name;
-  } else {
-    for (const std::string& dir : search_path_) {
-      std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
-      if (executable_file(candidate)) {
-        path = candidate;
-        break;
-      }
-    }
+std::string Apps::locate(const std::string& name) const {
+  if (name.find('/') != std::string::npos) return executable_file(name) ? name : std::string();
+  for (const std::string& dir : search_path_) {
+    std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+    if (executable_file(candidate)) return candidate;
   }
-  if (path.empty()) return failed("no such application");
-  auto app = std::make_unique<App>();
-  app->name = name;
-  app->key = key;
-  app->serial = next_serial_++;
-  std::string error;
-  if (!app->child.start(path, child_stdout_to_stderr_, error)) return failed(error);
-  App& a = *app;
-  apps_.push_back(std::move(app));
-  // The application's first word is the result of no request at all; then the load request.
+  return {};
+}
+
+// The application's first word is the result of no request at all; then comes the load request.
+bool Apps::open_link(Interp& in, App& app, std::string& why) {
   wire::Frame first;
   int16_t code = 0;
   wire::Chain value;
-  if (!receive(a, first, error) || first.kind != wire::Kind::Result ||
+  std::string error;
+  if (!receive(app, first, error) || first.kind != wire::Kind::Result ||
       !wire::parse_result(first.payload, code, value, error)) {
     if (error.empty()) error = std::string("unexpected ") + kind_name(first.kind) + " frame";
-    std::string how = remove(a, false);
-    return failed("its link did not open: " + error + " (" + how + ")");
+    why = "its link did not open: " + error + " (" + remove(app, false) + ")";
+    return false;
   }
-  if (!send(a, wire::Frame{wire::Kind::Request, wire::request_payload(kRqXload)}) ||
-      !exchange(in, a, code, value, error)) {
-    std::string how = remove(a, false);
-    return failed("link broken during the load request: " + error + " (" + how + ")");
+  if (!send(app, wire::Frame{wire::Kind::Request, wire::request_payload(kRqXload)}) ||
+      !exchange(in, app, code, value, error)) {
+    if (error.empty()) error = "its link is broken";
+    why = "link broken during the load request: " + error + " (" + remove(app, false) + ")";
+    return false;
   }
   if (code != kRsRslt) {
-    remove(a, true);
-    return failed("the application refused the load request");
+    remove(app, true);
+    why = "the application refused the load request";
+    return false;
   }
   return true;
+}
+
+bool Apps::load(Interp& in, const std::string& name, std::string& why) {
+  const std::string key = key_of(name);
+  std::string reason, path;
+  if (!key.empty() && find(key)) reason = "application already loaded";
+  else if (key.empty() || (path = locate(name)).empty()) reason = "no such application";
+  if (reason.empty()) {
+    auto app = std::make_unique<App>();
+    app->name = name;
+    app->key = key;
+    app->serial = next_serial_++;
+    if (app->child.start(path, child_stdout_to_stderr_, reason)) {
+      App& a = *app;
+      apps_.push_back(std::move(app));
+      if (open_link(in, a, reason)) return true;
+    }
+  }
+  why = "xload failed: " + name + ": " + reason;
+  return false;
 }
 
 bool Apps::unload(Interp& in, const std::string& name, std::string& why) {

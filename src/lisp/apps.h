@@ -46,6 +46,11 @@ class Apps {
  private:
   struct App;
   App* find(std::string_view key) const;
+  /// The program file of application `name`; empty if there is none.
+  std::string locate(const std::string& name) const;
+  /// The first exchange with a started application: its opening result, the load request and
+  /// its definitions. On failure the application is gone and `why` says what happened.
+  bool open_link(Interp& in, App& app, std::string& why);
   App* find_serial(uint32_t serial) const;
   bool exchange(Interp& in, App& app, int16_t& result_code, wire::Chain& value, std::string& error);
   bool send(App& app, const wire::Frame& frame);

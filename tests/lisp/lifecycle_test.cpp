@@ -67,4 +67,28 @@ TEST(Lifecycle, InterruptTakesEffectWhenTheResultHasArrived) {
   EXPECT_EQ(r.status, 1);
 }
 
+TEST(Lifecycle, ApplicationsThatFailToLoad) {
+  struct Row {
+    const char* mode;
+    const char* out;
+    const char* err;
+  };
+  const Row rows[] = {
+      {"exit", "", "xload failed: lisptest: its link did not open: end of file on its link (exit status 5)"},
+      {"refuse", "", "xload failed: lisptest: the application refused the load request"},
+      {"badname", "bad name: -5001\nlisptest loaded\n\"lisptest\"\n(2)\n", nullptr},
+  };
+  for (const Row& r : rows) {
+    auto f = lisp_test::run_karlisp({"-n", "-e", "(xload \"lisptest\")", "-e", "(lt_echo 2)"}, "",
+                                    {std::string("LISPTEST_MODE=") + r.mode});
+    EXPECT_EQ(f.out, r.out) << "mode=" << r.mode;
+    if (r.err) {
+      EXPECT_NE(f.err.find(r.err), std::string::npos) << "mode=" << r.mode << "\n" << f.err;
+      EXPECT_EQ(f.status, 1) << "mode=" << r.mode;
+    } else {
+      EXPECT_EQ(f.status, 0) << "mode=" << r.mode << "\n" << f.err;
+    }
+  }
+}
+
 }  // namespace

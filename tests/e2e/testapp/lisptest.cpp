@@ -89,8 +89,17 @@ const Function kFunctions[] = {
 };
 constexpr int kCount = sizeof kFunctions / sizeof kFunctions[0];
 
+// LISPTEST_MODE picks a misbehaviour at load: "exit" ends before the link opens, "refuse"
+// answers the load request with an error, "badname" first tries to define an invalid name.
+std::string mode() {
+  const char* m = std::getenv("LISPTEST_MODE");
+  return m ? m : "";
+}
+
 int serve(int request) {
   if (request == RQXLOAD) {
+    if (mode() == "refuse") return RSERR;
+    if (mode() == "badname") ads_printf("bad name: %d\n", ads_defun("bad name", 99));
     for (int i = 0; i < kCount; ++i)
       if (ads_defun(kFunctions[i].name, static_cast<int16_t>(i)) != RTNORM) return RSERR;
     ads_printf("lisptest loaded\n");
@@ -107,6 +116,7 @@ int serve(int request) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (mode() == "exit") return 5;
   ads_init(argc, argv);
   int result = RSRSLT;
   for (;;) {
