@@ -114,11 +114,11 @@ long rss_kib() {
 
 void print_memory(const char* what, const dos::Machine& m) {
   const auto use = m.memory_use();
-  std::printf("%s memory: name cache %zu folders, %zu names, %.1f MiB; open searches %zu, "
-              "%zu entries, %.1f MiB; max RSS %.1f MiB\n",
-              what, use.cached_folders, use.cached_names, use.cache_bytes / 1048576.0,
-              use.open_searches, use.search_entries, use.search_bytes / 1048576.0,
-              rss_kib() / 1024.0);
+  std::printf(
+      "%s memory: name cache %zu folders, %zu names, %.1f MiB; open searches %zu, "
+      "%zu entries, %.1f MiB; max RSS %.1f MiB\n",
+      what, use.cached_folders, use.cached_names, use.cache_bytes / 1048576.0, use.open_searches,
+      use.search_entries, use.search_bytes / 1048576.0, rss_kib() / 1024.0);
 }
 
 }  // namespace
@@ -146,10 +146,19 @@ int main(int argc, char** argv) {
   size_t found = 0;
   walk(*m, "", found);  // warms the host's caches and the name cache
   run_quietly({"find", tree.path(), "-iname", "*.dwg"});
-  const double dos_s = seconds_of([&] { found = 0; walk(*m, "", found); }, 5);
-  const double find_s = seconds_of([&] { run_quietly({"find", tree.path(), "-iname", "*.dwg"}); }, 5);
-  std::printf("walk: %zu drawings found; DOS machine %.1f ms, find %.1f ms\n", found,
-              dos_s * 1e3, find_s * 1e3);
+  const double dos_s = seconds_of(
+      [&] {
+        found = 0;
+        walk(*m, "", found);
+      },
+      5);
+  const double find_s = seconds_of(
+      [&] {
+        run_quietly({"find", tree.path(), "-iname", "*.dwg"});
+      },
+      5);
+  std::printf("walk: %zu drawings found; DOS machine %.1f ms, find %.1f ms\n", found, dos_s * 1e3,
+              find_s * 1e3);
   std::printf("dos_walk ratio: %.2f (target <= 2)\n", dos_s / find_s);
   print_memory("after the walk:", *m);
 

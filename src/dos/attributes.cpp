@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <atomic>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -136,7 +135,9 @@ std::optional<unsigned> read_stored_attrib_at(int dir_fd, const std::string& nam
 
 namespace {
 
-std::string proc_path_of(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+std::string proc_path_of(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
+}
 
 }  // namespace
 
@@ -155,8 +156,7 @@ int Machine::Impl::read_attributes(const Location& loc, uint8_t& attrib) {
 
 bool Machine::Impl::is_read_only(const Location& loc) {
   uint8_t attrib = 0;
-  return loc.exists && !loc.is_dir && read_attributes(loc, attrib) == 0 &&
-         (attrib & kAttrReadOnly);
+  return loc.exists && !loc.is_dir && read_attributes(loc, attrib) == 0 && (attrib & kAttrReadOnly);
 }
 
 namespace {

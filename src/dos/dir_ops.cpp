@@ -112,8 +112,7 @@ int Machine::remove_dir(std::string_view path) {
     return m.flag(kCurrentDirectory);
   if (loc.is_root() || loc.is_link) return m.flag(kAccessDenied);
   uint8_t attrib = 0;
-  if (m.read_attributes(loc, attrib) == 0 && (attrib & kAttrReadOnly))
-    return m.flag(kAccessDenied);
+  if (m.read_attributes(loc, attrib) == 0 && (attrib & kAttrReadOnly)) return m.flag(kAccessDenied);
   UniqueFd parent(open_parent(loc));
   if (!parent.valid()) return m.flag(dos_error_from_errno(-parent.get(), kPathNotFound));
   if (unlinkat(parent.get(), loc.host_name.c_str(), AT_REMOVEDIR) != 0)

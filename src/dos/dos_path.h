@@ -13,9 +13,9 @@ namespace dos {
 
 /// A canonical DOS path: drive, folders below the root, last component.
 struct DosPath {
-  char drive = 0;                 // 'A'..'Z'
-  std::vector<std::string> dirs;  // DOS names of the folders below the root
-  std::string last;               // DOS name (or pattern) of the last component; "" for the root
+  char drive = 0;                   // 'A'..'Z'
+  std::vector<std::string> dirs;    // DOS names of the folders below the root
+  std::string last;                 // DOS name (or pattern) of the last component; "" for the root
   bool trailing_separator = false;  // ended in a backslash, "." or "..": the last is a folder
   /// "C:\DIR\NAME.EXT"; "C:\" for the root.
   std::string text() const;
@@ -26,12 +26,12 @@ inline constexpr size_t kMaxDosPath = 259;
 
 /// A folder of a drive, opened beneath its mount.
 struct FolderRef {
-  int root_fd = -1;         // borrowed from the drive
-  std::string rel;          // host path below the root, "" for the root
-  int fd = -1;              // the folder, O_PATH: the root's own, or `owned`
+  int root_fd = -1;  // borrowed from the drive
+  std::string rel;   // host path below the root, "" for the root
+  int fd = -1;       // the folder, O_PATH: the root's own, or `owned`
   UniqueFd owned;
-  struct stat st {};        // of fd, read when it was opened
-  struct stat parent_st {}; // of the folder above it (the root's own for the root)
+  struct stat st {};         // of fd, read when it was opened
+  struct stat parent_st {};  // of the folder above it (the root's own for the root)
 };
 
 /// Joins host path `rel` (below a root, "" for the root) and the host name `name`.

@@ -18,7 +18,9 @@ uint16_t pack_time(int hour, int minute, int second) {
   return static_cast<uint16_t>((hour << 11) | (minute << 5) | (second / 2));
 }
 
-bool leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool leap(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int days_in_month(int year, int month) {
   static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -28,10 +30,14 @@ int days_in_month(int year, int month) {
 // A wall-clock reading as one number that orders like the reading.
 int64_t wall_key(const tm& t) {
   return ((((int64_t{t.tm_year} * 16 + t.tm_mon) * 32 + t.tm_mday) * 24 + t.tm_hour) * 60 +
-          t.tm_min) * 60 + t.tm_sec;
+          t.tm_min) *
+             60 +
+         t.tm_sec;
 }
 
-bool local(time_t t, tm& out) { return localtime_r(&t, &out) != nullptr; }
+bool local(time_t t, tm& out) {
+  return localtime_r(&t, &out) != nullptr;
+}
 
 // The host time of wall-clock `want` with tm_isdst `dst`, if that reading exists with it.
 bool exact(const tm& want, int dst, time_t& out) {

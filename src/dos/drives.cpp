@@ -30,7 +30,9 @@ char* copy_out(const std::string& text, char* buf, int size) {
 
 }  // namespace
 
-int Machine::current_drive() const { return impl_->current + 1; }
+int Machine::current_drive() const {
+  return impl_->current + 1;
+}
 
 int Machine::change_drive(int number) {
   if (number < 1 || number > 26 || !impl_->drives[number - 1].mounted)
@@ -39,7 +41,9 @@ int Machine::change_drive(int number) {
   return 0;
 }
 
-char* Machine::current_dir(char* buf, int size) { return current_dir_of(0, buf, size); }
+char* Machine::current_dir(char* buf, int size) {
+  return current_dir_of(0, buf, size);
+}
 
 char* Machine::current_dir_of(int number, char* buf, int size) {
   DriveState* d = impl_->drive_of_number(number);

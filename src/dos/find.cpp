@@ -21,7 +21,9 @@ constexpr unsigned kExcluding = kAttrHidden | kAttrSystem | kAttrDirectory;
 
 // DOS's rule: an entry with hidden, system or directory bits comes only if all of them are in the
 // mask; read-only and archive never keep one out.
-bool mask_admits(unsigned mask, uint8_t attrib) { return (attrib & kExcluding & ~mask) == 0; }
+bool mask_admits(unsigned mask, uint8_t attrib) {
+  return (attrib & kExcluding & ~mask) == 0;
+}
 
 FoundEntry entry_of(std::string_view name, uint8_t attrib, const struct stat& st) {
   FoundEntry e;
@@ -54,7 +56,8 @@ void add_dot_entries(const FolderRef& dir, const FcbName& pattern, unsigned mask
                      std::vector<FoundEntry>& out) {
   if (!mask_admits(mask, kAttrDirectory)) return;
   if (fcb_match(pattern, fcb_of_name("."))) out.push_back(entry_of(".", kAttrDirectory, dir.st));
-  if (fcb_match(pattern, fcb_of_name(".."))) out.push_back(entry_of("..", kAttrDirectory, dir.parent_st));
+  if (fcb_match(pattern, fcb_of_name("..")))
+    out.push_back(entry_of("..", kAttrDirectory, dir.parent_st));
 }
 
 }  // namespace
@@ -72,7 +75,13 @@ int Machine::Impl::find_first(std::string_view pattern, unsigned attrib, FindRec
   if (!p.dirs.empty()) add_dot_entries(dir, fcb, attrib, found);
   const FolderNames* folder = names.get(dir.fd, dir.st);
   if (!folder) return last_error = dos_error_from_errno(errno, kPathNotFound);
-  for (const CachedName& e : folder->entries) {
+  // A name without wildcards is looked up; a pattern is matched against every name.
+  const bool wild = has_wildcard(p.last);
+  const CachedName* only = wild ? nullptr : folder->find(p.last);
+  const CachedName* begin = wild ? folder->entries.data() : only;
+  const CachedName* end = wild ? begin + folder->entries.size() : only ? only + 1 : only;
+  for (const CachedName* it = begin; it != end; ++it) {
+    const CachedName& e = *it;
     if (!fcb_match(fcb, e.fcb)) continue;
     struct stat st {};
     std::optional<unsigned> stored;
@@ -95,9 +104,13 @@ int Machine::find_first(std::string_view pattern, unsigned attrib, FindRecord& r
   return impl_->find_first(pattern, attrib, rec);
 }
 
-int Machine::find_next(FindRecord& rec) { return impl_->find_next(rec); }
+int Machine::find_next(FindRecord& rec) {
+  return impl_->find_next(rec);
+}
 
-void Machine::designate(FindRecord* rec) { impl_->designated = rec; }
+void Machine::designate(FindRecord* rec) {
+  impl_->designated = rec;
+}
 
 bool Machine::find(std::string_view pattern, int next_flag, unsigned attrib) {
   FindRecord* rec = impl_->designated;

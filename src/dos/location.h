@@ -12,18 +12,18 @@ namespace dos {
 
 /// A DOS path resolved beneath its drive's mount. Only regular files and folders exist for DOS.
 struct Location {
-  char drive = 0;             // 'A'..'Z'
-  std::string dos_path;       // canonical DOS path, "C:\\DIR\\NAME.EXT"; "C:\\" for a root
-  int root_fd = -1;           // the mount's root folder (O_PATH), borrowed from the machine
-  std::string parent_rel;     // host path of the parent folder below the root, host names joined
-                              // with '/'; "" for the root itself or an entry of the root
-  std::string host_name;      // host name of the last component: the existing entry's, else the
-                              // DOS name it would be created under; "" for a root
-  bool exists = false;        // the last component names an existing file or folder
+  char drive = 0;          // 'A'..'Z'
+  std::string dos_path;    // canonical DOS path, "C:\\DIR\\NAME.EXT"; "C:\\" for a root
+  int root_fd = -1;        // the mount's root folder (O_PATH), borrowed from the machine
+  std::string parent_rel;  // host path of the parent folder below the root, host names joined
+                           // with '/'; "" for the root itself or an entry of the root
+  std::string host_name;   // host name of the last component: the existing entry's, else the
+                           // DOS name it would be created under; "" for a root
+  bool exists = false;     // the last component names an existing file or folder
   bool is_dir = false;
-  bool is_link = false;       // the last component is a symbolic link (followed within the mount)
-  bool occupied = false;      // not existing for DOS, yet the host has an entry under host_name
-                              // (a FIFO, socket, device or dangling link): creating fails with 5
+  bool is_link = false;   // the last component is a symbolic link (followed within the mount)
+  bool occupied = false;  // not existing for DOS, yet the host has an entry under host_name
+                          // (a FIFO, socket, device or dangling link): creating fails with 5
   bool is_root() const { return host_name.empty(); }
   /// Host path of the entry below the root ("." for the root).
   std::string rel() const;

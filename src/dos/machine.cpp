@@ -89,7 +89,9 @@ Machine& machine() {
   return *g_machine;
 }
 
-void install_machine(Machine* m) { g_machine = m; }
+void install_machine(Machine* m) {
+  g_machine = m;
+}
 
 int Machine::Impl::flag(int status) {
   if (status == 0) return 0;
@@ -103,7 +105,9 @@ DriveState* Machine::Impl::drive_of_number(int number) {
   return &drives[number - 1];
 }
 
-int Machine::last_error() const { return impl_->last_error; }
+int Machine::last_error() const {
+  return impl_->last_error;
+}
 
 Machine::MemoryUse Machine::memory_use() const {
   MemoryUse use;

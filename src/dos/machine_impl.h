@@ -21,9 +21,9 @@ namespace dos {
 /// One drive letter of the machine.
 struct DriveState {
   bool mounted = false;
-  std::string folder;             // host folder; empty for a drive without media
-  UniqueFd root;                  // the folder, O_PATH; invalid for a drive without media
-  std::vector<std::string> cwd;   // current directory as DOS components below the root
+  std::string folder;            // host folder; empty for a drive without media
+  UniqueFd root;                 // the folder, O_PATH; invalid for a drive without media
+  std::vector<std::string> cwd;  // current directory as DOS components below the root
   bool has_media() const { return root.valid(); }
 };
 
@@ -36,7 +36,7 @@ struct Machine::Impl {
   int current = 2;                    // index of the current drive
   NameCache names;
   SearchTable searches;
-  FindRecord* designated = nullptr;   // the record of the second form of find
+  FindRecord* designated = nullptr;  // the record of the second form of find
 
   /// Resolves DOS path `path` (canonicalised first) beneath its drive's mount. Status: 0 with `out`
   /// filled (the last component may not exist: out.exists false), 3 a folder of the path does not

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "dos/names.h"
 
@@ -25,6 +26,16 @@ struct LinuxDirent64 {
 
 bool same_time(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// A copy read less than this after the folder's last change is not trusted at its next use.
+constexpr int64_t kRacyWindowNs = 100'000'000;
+
+bool changed_lately(const timespec& t) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t age = (now.tv_sec - t.tv_sec) * 1'000'000'000LL + (now.tv_nsec - t.tv_nsec);
+  return age < kRacyWindowNs;
 }
 
 bool may_be_visible(unsigned char type) {
@@ -86,7 +97,7 @@ const FolderNames* NameCache::get(int dir_fd, const struct stat& st) {
   auto found = index_.find(key);
   if (found != index_.end()) {
     FolderNames& f = *found->second;
-    if (same_time(f.mtime, st.st_mtim) && same_time(f.ctime, st.st_ctim)) {
+    if (!f.racy && same_time(f.mtime, st.st_mtim) && same_time(f.ctime, st.st_ctim)) {
       lru_.splice(lru_.begin(), lru_, found->second);
       return &f;
     }
@@ -101,6 +112,7 @@ const FolderNames* NameCache::get(int dir_fd, const struct stat& st) {
   // read makes them stale, so the copy is read again next time.
   f.mtime = st.st_mtim;
   f.ctime = st.st_ctim;
+  f.racy = changed_lately(st.st_mtim) || changed_lately(st.st_ctim);
   if (!read_folder_names(dir_fd, f.entries)) return nullptr;
   entries_ += f.entries.size();
   lru_.push_front(std::move(f));

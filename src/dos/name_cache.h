@@ -31,6 +31,9 @@ struct FolderNames {
   ino_t ino = 0;
   timespec mtime{};
   timespec ctime{};
+  // Read so soon after the folder last changed that a further change could still carry the same
+  // times (a filesystem's clock ticks coarsely): such a copy is read again at the next use.
+  bool racy = false;
   std::vector<CachedName> entries;
   /// The entry named `dos_name`, or null.
   const CachedName* find(std::string_view dos_name) const;
@@ -39,7 +42,7 @@ struct FolderNames {
 class NameCache {
  public:
   /// Bounds: folders kept and entries kept over all folders (least recently used go first).
-  explicit NameCache(size_t max_folders = 8192, size_t max_entries = 1000000);
+  explicit NameCache(size_t max_folders = 8192, size_t max_entries = 400000);
 
   /// The names of the folder open as `dir_fd` whose fstat is `st`, read anew when the cached copy
   /// is stale. Null when the folder cannot be read (errno set). Valid until the next call.
@@ -68,9 +71,9 @@ class NameCache {
   std::unordered_map<Key, std::list<FolderNames>::iterator, KeyHash> index_;
 };
 
-/// Reads the entries of folder `dir_fd` (which may be O_PATH) that can be regular files or folders (by their type as the
-/// folder gives it; links and entries of unknown type are kept, their type is checked when used)
-/// and gives each its DOS name. False on a read error (errno set).
+/// Reads the entries of folder `dir_fd` (which may be O_PATH) that can be regular files or folders
+/// (by their type as the folder gives it; links and entries of unknown type are kept, their type is
+/// checked when used) and gives each its DOS name. False on a read error (errno set).
 bool read_folder_names(int dir_fd, std::vector<CachedName>& out);
 
 }  // namespace dos

@@ -14,7 +14,9 @@ constexpr size_t kExtLen = 3;
 // More aliases than this for one basis are not given: the name would have no room left.
 constexpr unsigned kMaxAliasNumber = 999999;
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 bool valid_part(std::string_view part, size_t max_len) {
   if (part.empty() || part.size() > max_len) return false;

@@ -2,8 +2,8 @@
 // folders' names and aliases.
 #include <fcntl.h>
 #include <linux/openat2.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,7 +46,8 @@ int Machine::Impl::canonicalise(std::string_view path, bool wild_last, DosPath& 
   if (path.empty()) return kPathNotFound;
   int index = current;
   if (path.size() >= 2 && path[1] == ':') {
-    const char letter = static_cast<char>(path[0] >= 'a' && path[0] <= 'z' ? path[0] - 32 : path[0]);
+    const char letter =
+        static_cast<char>(path[0] >= 'a' && path[0] <= 'z' ? path[0] - 32 : path[0]);
     if (letter < 'A' || letter > 'Z') return kPathNotFound;
     index = letter - 'A';
     path.remove_prefix(2);

@@ -33,9 +33,13 @@ FcbName fcb_of(std::string_view text, bool wild) {
 
 }  // namespace
 
-FcbName fcb_of_name(std::string_view name) { return fcb_of(name, false); }
+FcbName fcb_of_name(std::string_view name) {
+  return fcb_of(name, false);
+}
 
-FcbName fcb_of_pattern(std::string_view pattern) { return fcb_of(pattern, true); }
+FcbName fcb_of_pattern(std::string_view pattern) {
+  return fcb_of(pattern, true);
+}
 
 bool has_wildcard(std::string_view pattern) {
   return pattern.find_first_of("*?") != std::string_view::npos;

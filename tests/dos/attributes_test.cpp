@@ -1,16 +1,18 @@
 // DOS attributes over host entries: permissions, user.DOSATTRIB in its text and binary forms,
 // defaults, read-only enforced whatever the process's privileges, a filesystem without xattrs.
+#include "dos/attributes.h"
+
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "dos/attributes.h"
 #include "dos/machine.h"
 #include "support/dos_fixture.h"
 
@@ -142,6 +144,44 @@ TEST_F(AttributesTest, ReadOnlyIsEnforcedWhateverThePrivileges) {
   // Renaming a read-only file is allowed, as in DOS.
   EXPECT_EQ(machine->rename("RO.TXT", "RO2.TXT"), 0);
   EXPECT_EQ(attrib_of("RO2.TXT"), 0x01u);
+}
+
+// A non-root owner cannot change the extended attributes of a file it cannot write: the machine
+// gives write permission back for the moment. Run in a child that becomes an ordinary user.
+TEST_F(AttributesTest, AnOwnerWithoutWritePermissionStillStoresThem) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand the file to another user";
+  constexpr uid_t kUser = 65534;
+  const std::string host = c_drive.write("F.TXT", "x");
+  ASSERT_EQ(chmod(c_drive.path().c_str(), 0755), 0);
+  ASSERT_EQ(chown(host.c_str(), kUser, kUser), 0);
+  ASSERT_EQ(chmod(host.c_str(), 0444), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (setgid(kUser) != 0 || setuid(kUser) != 0) _exit(10);
+    // Without the machine's help the user could not store the value.
+    if (setxattr(host.c_str(), "user.DOSATTRIB", "0x1", 4, 0) == 0 || errno != EACCES) _exit(11);
+    dos::Config config;
+    config.mounts = {{'C', c_drive.path()}};
+    config.speaker = "off";
+    std::string error;
+    auto m = dos::Machine::create(config, error);
+    if (!m) _exit(12);
+    if (m->set_attributes("F.TXT", 0x23) != 0) _exit(13);
+    unsigned a = 0;
+    if (m->get_attributes("F.TXT", a) != 0 || a != 0x23) _exit(14);
+    if (m->set_attributes("F.TXT", 0x02) != 0) _exit(15);  // read-only off: owner write back
+    if (m->get_attributes("F.TXT", a) != 0 || a != 0x02) _exit(16);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the child failed at step " << WEXITSTATUS(status);
+  struct stat st {};
+  ASSERT_EQ(stat(host.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_EQ(stored_value(host), std::string("0x2", 4));
 }
 
 // A filesystem without extended attributes: ramfs, mounted in a mount namespace of this process

@@ -115,12 +115,12 @@ TEST_F(ConfinementTest, HostilePathsAreRefused) {
 
 TEST_F(ConfinementTest, LinksResolveInsideTheMount) {
   before = snapshot(base, "outside/secret.txt");
-  link(base / "outside", "ABSDIR");                 // an absolute link to a folder outside
-  link("../outside", "RELDIR");                     // a relative one that climbs out
+  link(base / "outside", "ABSDIR");  // an absolute link to a folder outside
+  link("../outside", "RELDIR");      // a relative one that climbs out
   link("../../../../../../outside/secret.txt", "CLIMB.TXT");
   link("/etc", "ETC");
   base.write("mount/INSIDE.TXT", "inside");
-  link("INSIDE.TXT", "TOIN.TXT");                   // inside: followed
+  link("INSIDE.TXT", "TOIN.TXT");  // inside: followed
   // Only what the mount holds is listed; links that lead nowhere inside do not exist.
   EXPECT_EQ(list("*.*"), (std::vector<std::string>{"INSIDE.TXT", "TOIN.TXT"}));
   for (const char* p : {"ABSDIR\\*.*", "RELDIR\\*.*", "ETC\\*.*", "RELDIR\\OUTSUB\\*.*"})
@@ -165,11 +165,14 @@ TEST_F(ConfinementTest, EveryServiceThatChangesAFileLeavesALinkTargetOutsideAlon
       {"remove_file", [&](const std::string& p) { return machine->remove_file(p) == 0; }},
       {"rename from", [&](const std::string& p) { return machine->rename(p, "MOVED.TXT") == 0; }},
       {"rename onto", [&](const std::string& p) { return machine->rename("NEW.TXT", p) == 0; }},
-      {"set_attributes", [&](const std::string& p) { return machine->set_attributes(p, 0x27) == 0; }},
-      {"set_file_time", [&](const std::string& p) { return machine->set_file_time(p, std::nullopt) == 0; }},
+      {"set_attributes",
+       [&](const std::string& p) { return machine->set_attributes(p, 0x27) == 0; }},
+      {"set_file_time",
+       [&](const std::string& p) { return machine->set_file_time(p, std::nullopt) == 0; }},
       {"make_dir", [&](const std::string& p) { return machine->make_dir(p) == 0; }},
       {"remove_dir", [&](const std::string& p) { return machine->remove_dir(p) == 0; }},
-      {"open write", [&](const std::string& p) {
+      {"open write",
+       [&](const std::string& p) {
          int h = -1;
          if (machine->open(p, 2, h) != 0) return false;
          unsigned done = 0;
@@ -177,13 +180,15 @@ TEST_F(ConfinementTest, EveryServiceThatChangesAFileLeavesALinkTargetOutsideAlon
          machine->close(h);
          return true;
        }},
-      {"create", [&](const std::string& p) {
+      {"create",
+       [&](const std::string& p) {
          int h = -1;
          if (machine->create(p, 0, h) != 0) return false;
          machine->close(h);
          return true;
        }},
-      {"fopen w", [&](const std::string& p) {
+      {"fopen w",
+       [&](const std::string& p) {
          dos::TextFile* f = machine->fopen(p, "w");
          if (!f) return false;
          machine->fputs(f, "pwned");

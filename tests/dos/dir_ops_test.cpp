@@ -30,18 +30,18 @@ TEST_F(DirOpsTest, RenameRules) {
     int flag;
     int error;  // last_error when it fails
   } cases[] = {
-      {"A.TXT", "B.TXT", -1, 5},              // an existing target
-      {"A.TXT", "b.txt", -1, 5},              // the same, in other letters
-      {"A.TXT", "D:\\X.TXT", -1, 17},         // another drive
+      {"A.TXT", "B.TXT", -1, 5},       // an existing target
+      {"A.TXT", "b.txt", -1, 5},       // the same, in other letters
+      {"A.TXT", "D:\\X.TXT", -1, 17},  // another drive
       {"NONE.TXT", "X.TXT", -1, 2},
       {"NOWHERE\\A.TXT", "X.TXT", -1, 3},
       {"A.TXT", "NOWHERE\\X.TXT", -1, 3},
       {"A.TXT", "BAD.NAME.TXT", -1, 2},
-      {"DIR1", "SUB\\DIR1", -1, 5},           // a folder is not moved
-      {"A.TXT", "SUB\\MOVED.TXT", 0, 0},      // a file moves between folders of one drive
-      {"DIR1", "DIR2", 0, 0},                 // a folder is renamed in place
+      {"DIR1", "SUB\\DIR1", -1, 5},       // a folder is not moved
+      {"A.TXT", "SUB\\MOVED.TXT", 0, 0},  // a file moves between folders of one drive
+      {"DIR1", "DIR2", 0, 0},             // a folder is renamed in place
       {"SUB\\INNER", "SUB\\INNER2", 0, 0},
-      {"B.TXT", "longname.text", 0, 0},       // the new name is the DOS name, cut to 8.3
+      {"B.TXT", "longname.text", 0, 0},  // the new name is the DOS name, cut to 8.3
   };
   for (const Case& c : cases) {
     EXPECT_EQ(machine->rename(c.from, c.to), c.flag) << c.from << " -> " << c.to;
@@ -78,9 +78,8 @@ TEST_F(DirOpsTest, MakeAndRemove) {
     int flag;
     int error;
   } make[] = {
-      {"NEW", 0, 0},         {"new", -1, 5},       {"NEW\\SUB", 0, 0},
-      {"NONE\\SUB", -1, 3},  {"C:\\", -1, 5},      {"A*B", -1, 2},
-      {"D:\\NEWD", 0, 0},    {"Q:\\X", -1, 3},
+      {"NEW", 0, 0},   {"new", -1, 5}, {"NEW\\SUB", 0, 0}, {"NONE\\SUB", -1, 3},
+      {"C:\\", -1, 5}, {"A*B", -1, 2}, {"D:\\NEWD", 0, 0}, {"Q:\\X", -1, 3},
   };
   for (const Case& c : make) {
     EXPECT_EQ(machine->make_dir(c.path), c.flag) << "make " << c.path;

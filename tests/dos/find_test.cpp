@@ -48,13 +48,15 @@ TEST_F(FindTest, AttributeMasks) {
   } cases[] = {
       {0x00, {"PLAIN.TXT", "RO.TXT"}},
       {0x10, {".", "..", "INNER", "PLAIN.TXT", "RO.TXT"}},
-      {0x16, {".", "..", "DOTFIL~1", "HIDDEN.TXT", "HS.TXT", "INNER", "PLAIN.TXT", "RO.TXT",
-              "SYSTEM.TXT"}},
+      {0x16,
+       {".", "..", "DOTFIL~1", "HIDDEN.TXT", "HS.TXT", "INNER", "PLAIN.TXT", "RO.TXT",
+        "SYSTEM.TXT"}},
       {0x27, {"DOTFIL~1", "HIDDEN.TXT", "HS.TXT", "PLAIN.TXT", "RO.TXT", "SYSTEM.TXT"}},
       {0x02, {"DOTFIL~1", "HIDDEN.TXT", "PLAIN.TXT", "RO.TXT"}},  // hidden+system needs both
-      {0x08, {}},                                                  // the volume label alone
-      {0xFFFF, {".", "..", "DOTFIL~1", "HIDDEN.TXT", "HS.TXT", "INNER", "PLAIN.TXT", "RO.TXT",
-                "SYSTEM.TXT"}},
+      {0x08, {}},                                                 // the volume label alone
+      {0xFFFF,
+       {".", "..", "DOTFIL~1", "HIDDEN.TXT", "HS.TXT", "INNER", "PLAIN.TXT", "RO.TXT",
+        "SYSTEM.TXT"}},
   };
   for (const Case& c : cases) EXPECT_EQ(list("C:\\SUB\\*.*", c.mask), c.names) << "mask=" << c.mask;
 }
@@ -84,10 +86,8 @@ TEST_F(FindTest, StatusCodes) {
     const char* pattern;
     int status;
   } cases[] = {
-      {"*.DWG", 18},            {"NOSUCH\\*.*", 3},   {"Q:\\*.*", 3},
-      {"A.TXT\\*.*", 3},        {"..\\*.*", 3},       {"A.B.C", 2},
-      {"A.TXT", 0},             {"a.txt", 0},         {"C:\\", 18},
-      {"*.*\\X", 3},
+      {"*.DWG", 18}, {"NOSUCH\\*.*", 3}, {"Q:\\*.*", 3}, {"A.TXT\\*.*", 3}, {"..\\*.*", 3},
+      {"A.B.C", 2},  {"A.TXT", 0},       {"a.txt", 0},   {"C:\\", 18},      {"*.*\\X", 3},
   };
   for (const Case& c : cases)
     EXPECT_EQ(machine->find_first(c.pattern, 0, rec), c.status) << "pattern=" << c.pattern;

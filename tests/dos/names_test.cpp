@@ -1,11 +1,12 @@
 // 8.3 names: parsing as DOS parses a name, the wildcard match, and the aliases of host names.
+#include "dos/names.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "dos/names.h"
 #include "dos/wildcard.h"
 #include "support/dos_fixture.h"
 
@@ -23,21 +24,32 @@ TEST(WildcardTest, DosMatchTable) {
     const char* name;
     bool match;
   } cases[] = {
-      {"*.*", "A.TXT", true},          {"*.*", "README", true},
-      {"*.*", ".", true},              {"*.*", "..", true},
-      {"*", "README", true},           {"*", "A.TXT", false},  // "*" keeps a blank extension
-      {"*.", "README", true},          {"*.", "A.TXT", false},
-      {"*.", "..", true},              {"*.DWG", "PLAN.DWG", true},
-      {"*.DWG", "PLAN.DW", false},     {"*.DWG", "PLAN", false},
-      {"A?.TXT", "A.TXT", true},       {"A?.TXT", "AB.TXT", true},
-      {"A?.TXT", "ABC.TXT", false},    {"A*B.C*D", "AXYZ.CQQ", true},  // after '*' nothing counts
-      {"A*B.C*D", "A.C", true},        {"A*B.C*D", "B.C", false},
+      {"*.*", "A.TXT", true},
+      {"*.*", "README", true},
+      {"*.*", ".", true},
+      {"*.*", "..", true},
+      {"*", "README", true},
+      {"*", "A.TXT", false},  // "*" keeps a blank extension
+      {"*.", "README", true},
+      {"*.", "A.TXT", false},
+      {"*.", "..", true},
+      {"*.DWG", "PLAN.DWG", true},
+      {"*.DWG", "PLAN.DW", false},
+      {"*.DWG", "PLAN", false},
+      {"A?.TXT", "A.TXT", true},
+      {"A?.TXT", "AB.TXT", true},
+      {"A?.TXT", "ABC.TXT", false},
+      {"A*B.C*D", "AXYZ.CQQ", true},  // after '*' nothing counts
+      {"A*B.C*D", "A.C", true},
+      {"A*B.C*D", "B.C", false},
       {"?????????.???", "ABCDEFGH.XYZ", true},
       {"LONGFILENAME.TEXT", "LONGFILE.TEX", true},  // both parts cut to 8 and 3 first
       {"longfilename.text", "LONGFILE.TEX", true},
       {"LONGFILENAME.TEXT", "LONGFILE.TXT", false},
-      {"*.T?T", "A.TXT", true},        {"*.T?T", "A.TT", false},
-      {"???", "AB", true},             {"???", "ABCD", false},
+      {"*.T?T", "A.TXT", true},
+      {"*.T?T", "A.TT", false},
+      {"???", "AB", true},
+      {"???", "ABCD", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(matches(c.pattern, c.name), c.match) << "pattern=" << c.pattern << " name=" << c.name;
@@ -52,9 +64,9 @@ TEST(NamesTest, ParseAsDosParses) {
       {"readme.txt", false, "README.TXT"},
       {"LONGFILENAME.TEXT", false, "LONGFILE.TEX"},
       {"name.", false, "NAME"},
-      {"a.b.c", false, nullptr},          // a second dot
-      {".txt", false, nullptr},           // no name
-      {"a b", false, nullptr},            // a space
+      {"a.b.c", false, nullptr},  // a second dot
+      {".txt", false, nullptr},   // no name
+      {"a b", false, nullptr},    // a space
       {"a+b", false, nullptr},
       {"a[b].x", false, nullptr},
       {"caf\xc3\xa9", false, "CAF\xc3\xa9"},  // bytes from 80h stay as they are
@@ -91,26 +103,32 @@ std::string dos_of(const std::vector<std::pair<std::string, std::string>>& v, co
 
 TEST(NamesTest, AliasesAsWindowsMakesThem) {
   const auto v = named({"Long File Name.txt", "readme.txt", ".bashrc", "x.tar.gz", "a b.c",
-                        "archive.tar", "Makefile", "data.json", "Résumé.doc", "Résumé long.doc", "[x]=y;z.txt",
-                        "name.", "..."});
+                        "archive.tar", "Makefile", "data.json", "Résumé.doc", "Résumé long.doc",
+                        "[x]=y;z.txt", "name.", "..."});
   struct Case {
     const char* host;
     const char* dos;
   } cases[] = {
-      {"Long File Name.txt", "LONGFI~1.TXT"}, {"readme.txt", "README.TXT"},
-      {".bashrc", "BASHRC~1"},                {"x.tar.gz", "XTAR~1.GZ"},
-      {"a b.c", "AB~1.C"},                    {"archive.tar", "ARCHIVE.TAR"},
-      {"Makefile", "MAKEFILE"},               {"data.json", "DATA~1.JSO"},
+      {"Long File Name.txt", "LONGFI~1.TXT"},
+      {"readme.txt", "README.TXT"},
+      {".bashrc", "BASHRC~1"},
+      {"x.tar.gz", "XTAR~1.GZ"},
+      {"a b.c", "AB~1.C"},
+      {"archive.tar", "ARCHIVE.TAR"},
+      {"Makefile", "MAKEFILE"},
+      {"data.json", "DATA~1.JSO"},
       {"Résumé.doc", "R\xc3\xa9SUM\xc3\xa9.DOC"},  // eight bytes: a DOS name as it stands
-      {"Résumé long.doc", "R\xc3\xa9SUM~1.DOC"}, {"[x]=y;z.txt", "_X__Y_~1.TXT"},
-      {"name.", "NAME~1"},                    {"...", "_~1"},
+      {"Résumé long.doc", "R\xc3\xa9SUM~1.DOC"},
+      {"[x]=y;z.txt", "_X__Y_~1.TXT"},
+      {"name.", "NAME~1"},
+      {"...", "_~1"},
   };
   for (const auto& c : cases) EXPECT_EQ(dos_of(v, c.host), c.dos) << "host=" << c.host;
 }
 
 TEST(NamesTest, CaseTwinsAndTakenNamesGetNumbersInHostOrder) {
-  const auto v = named({"readme.txt", "README.TXT", "Readme.Txt", "LONGFI~1.TXT", "longfilename.txt",
-                        "longfilenames.txt"});
+  const auto v = named({"readme.txt", "README.TXT", "Readme.Txt", "LONGFI~1.TXT",
+                        "longfilename.txt", "longfilenames.txt"});
   // Twins give up their own name; numbers go in ascending order of host name (bytes).
   EXPECT_EQ(dos_of(v, "README.TXT"), "README~1.TXT");
   EXPECT_EQ(dos_of(v, "Readme.Txt"), "README~2.TXT");
@@ -170,6 +188,20 @@ TEST_F(MachineNamesTest, AliasesReachTheHostFiles) {
   // A host change shows at the next call: the folder's times invalidate its names.
   c_drive.write("My Documents/new one.txt", "n");
   EXPECT_EQ(list("mydocu~1/*.txt"), (std::vector<std::string>{"NEWONE~1.TXT", "R.TXT"}));
+}
+
+TEST_F(MachineNamesTest, AliasesAreTheSameInEveryMachineOverTheSameContent) {
+  for (const char* n : {"Quarterly Report.txt", "quarterly-report.txt", "QUARTERLY REPORT.TXT",
+                        ".hidden config", "a.b.c.d"})
+    c_drive.write(n, "");
+  const auto first = list("*.*", 0x16);
+  EXPECT_EQ(first, (std::vector<std::string>{"ABC~1.D", "HIDDEN~1", "QUARTE~1.TXT", "QUARTE~2.TXT",
+                                             "QUARTE~3.TXT"}));
+  dos::Config config;
+  config.mounts = {{'C', c_drive.path()}};
+  config.speaker = "off";
+  remount(config);
+  EXPECT_EQ(list("*.*", 0x16), first);
 }
 
 TEST_F(MachineNamesTest, LookupsIgnoreCaseAndNewNamesAreDosNames) {

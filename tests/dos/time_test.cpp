@@ -12,8 +12,12 @@
 
 namespace {
 
-uint16_t date_of(int y, int m, int d) { return static_cast<uint16_t>(((y - 1980) << 9) | (m << 5) | d); }
-uint16_t time_of(int h, int mi, int s) { return static_cast<uint16_t>((h << 11) | (mi << 5) | (s / 2)); }
+uint16_t date_of(int y, int m, int d) {
+  return static_cast<uint16_t>(((y - 1980) << 9) | (m << 5) | d);
+}
+uint16_t time_of(int h, int mi, int s) {
+  return static_cast<uint16_t>((h << 11) | (mi << 5) | (s / 2));
+}
 
 // Sets TZ for one test and puts the old value back.
 class ZoneGuard {
@@ -40,15 +44,15 @@ class ZoneGuard {
 TEST(DosTimeTest, PackAndUnpackInEachZone) {
   struct Case {
     const char* zone;
-    time_t utc;  // a host time
+    time_t utc;              // a host time
     int y, mo, d, h, mi, s;  // its local reading, seconds even
   } cases[] = {
       {"UTC", 732198332, 1993, 3, 15, 12, 25, 32},
-      {"Europe/Berlin", 732198332, 1993, 3, 15, 13, 25, 32},        // CET
-      {"Europe/Berlin", 1719835200, 2024, 7, 1, 14, 0, 0},          // CEST
-      {"America/New_York", 732198332, 1993, 3, 15, 7, 25, 32},      // EST
-      {"America/New_York", 1719835200, 2024, 7, 1, 8, 0, 0},        // EDT
-      {"UTC", 315532800, 1980, 1, 1, 0, 0, 0},                      // the first DOS moment
+      {"Europe/Berlin", 732198332, 1993, 3, 15, 13, 25, 32},    // CET
+      {"Europe/Berlin", 1719835200, 2024, 7, 1, 14, 0, 0},      // CEST
+      {"America/New_York", 732198332, 1993, 3, 15, 7, 25, 32},  // EST
+      {"America/New_York", 1719835200, 2024, 7, 1, 8, 0, 0},    // EDT
+      {"UTC", 315532800, 1980, 1, 1, 0, 0, 0},                  // the first DOS moment
   };
   for (const Case& c : cases) {
     ZoneGuard zone(c.zone);
