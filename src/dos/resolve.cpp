@@ -39,6 +39,29 @@ bool split_components(std::string_view rest, std::vector<std::string_view>& out,
   return true;
 }
 
+// Applies `parts` to the folders `comps` as DOS does: "." stays, ".." goes up (never above the
+// root), a name is parsed as DOS parses it. `last_named`: the last part was a name. Status.
+int apply_components(const std::vector<std::string_view>& parts, bool wild_last, bool trailing,
+                     std::vector<std::string>& comps, bool& last_named) {
+  last_named = false;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const bool is_last = i + 1 == parts.size();
+    last_named = false;
+    if (parts[i] == ".") continue;
+    if (parts[i] == "..") {
+      if (comps.empty()) return kPathNotFound;
+      comps.pop_back();
+      continue;
+    }
+    std::string name;
+    if (!parse_dos_component(parts[i], is_last && wild_last && !trailing, name))
+      return is_last && !trailing ? kFileNotFound : kPathNotFound;
+    comps.push_back(std::move(name));
+    last_named = is_last;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int Machine::Impl::canonicalise(std::string_view path, bool wild_last, DosPath& out) const {
@@ -63,23 +86,9 @@ int Machine::Impl::canonicalise(std::string_view path, bool wild_last, DosPath& 
   }
   std::vector<std::string_view> parts;
   if (!split_components(path, parts, out.trailing_separator)) return kPathNotFound;
-  bool last_named = false;  // the last part was a name, not "." or ".."
-  for (size_t i = 0; i < parts.size(); ++i) {
-    const bool is_last = i + 1 == parts.size();
-    last_named = false;
-    if (parts[i] == ".") continue;
-    if (parts[i] == "..") {
-      if (comps.empty()) return kPathNotFound;
-      comps.pop_back();
-      continue;
-    }
-    std::string name;
-    const bool wild_ok = is_last && wild_last && !out.trailing_separator;
-    if (!parse_dos_component(parts[i], wild_ok, name))
-      return is_last && !out.trailing_separator ? kFileNotFound : kPathNotFound;
-    comps.push_back(std::move(name));
-    last_named = is_last;
-  }
+  bool last_named = false;
+  if (const int st = apply_components(parts, wild_last, out.trailing_separator, comps, last_named))
+    return st;
   if (!comps.empty()) {
     out.last = std::move(comps.back());
     comps.pop_back();
@@ -101,7 +110,7 @@ int open_child_folder(int parent_fd, const std::string& name, int root_fd, const
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
   const long fd = syscall(SYS_openat2, parent_fd, name.c_str(), &how, sizeof how);
   if (fd >= 0) return static_cast<int>(fd);
-  if (errno != ELOOP && errno != EAGAIN && errno != ENOSYS && errno != EXDEV) return -errno;
+  if (errno != ELOOP && errno != EAGAIN && errno != ENOSYS) return -errno;
   return open_beneath(root_fd, rel, O_PATH | O_DIRECTORY);
 }
 
