@@ -31,7 +31,8 @@ The scripts see the temporary folder as their current folder and as $TMP.
 karlisp runs with TZ=UTC, its current folder the temporary folder, and the application karven
 loaded from the same bin folder (its banner is not part of any expectation). The harness talks
 to it with the batch protocol (karlisp --batch-protocol; see src/lisp/batch.h). After the last
-expression karlisp must end with status 0.
+expression karlisp must end with status 0, and nothing on its standard error (where the
+applications' standard error goes too) may be a sanitizer's report.
 
 Usage: run_lsp.py --bin BUILD/bin FILE.lsp [--timeout SECONDS]
 """
@@ -52,6 +53,15 @@ import time
 
 class Malformed(Exception):
     pass
+
+
+class SetupFailed(Exception):
+    pass
+
+
+# What the sanitizers of the ASan build print, in karlisp or in an application it ran (their
+# standard error is karlisp's): a fault there fails the test even when every value was right.
+SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak)Sanitizer[^\n]*|[^\n]*: runtime error: [^\n]*")
 
 
 class Case:
@@ -287,7 +297,7 @@ def run(test, bin_dir, timeout):
         if os.path.exists(setup):
             problem = run_script(setup, tmp, env, "setup")
             if problem:
-                return [problem]
+                raise SetupFailed(problem)
         argv = [os.path.join(bin_dir, "karlisp"), "--batch-protocol"] + karlisp_arguments(test, tmp)
         lisp_env = dict(os.environ, TZ="UTC")
         lisp = Karlisp(argv, tmp, lisp_env, timeout)
@@ -315,6 +325,9 @@ def run(test, bin_dir, timeout):
             raise Malformed(malformed)
         if status != 0 and not any("exited with status" in f for f in failures):
             failures.append(f"{test}: karlisp ended with status {status}")
+        sanitizer = SANITIZER_REPORT.search(lisp.stderr_text())
+        if sanitizer:
+            failures.append(f"{test}: a sanitizer reported an error ({sanitizer.group(0).strip()})")
         if failures:
             err = lisp.stderr_text()
             if err:
@@ -342,8 +355,8 @@ def main():
     except Malformed as e:
         print("malformed test file: %s" % e)
         return 1
-    if isinstance(result, list):  # the setup failed
-        print("\n".join(result))
+    except SetupFailed as e:
+        print(e)
         return 1
     failures, count = result
     if failures:
