@@ -39,7 +39,8 @@ int open_beneath(int root_fd, std::string_view rel, int flags, mode_t mode = 0);
 int open_parent(const Location& loc);
 
 /// Maps an errno value to a DOS error code (the one table of the machine). `not_found` is the code
-/// for ENOENT/ENOTDIR in the caller's context (2 for a file, 3 for a path).
+/// for ENOENT/ENOTDIR in the caller's context (2 for a file, 3 for a path). EEXIST is 80 (file
+/// exists); where DOS reports an existing target as 5 (rename, make directory) the service says so.
 int dos_error_from_errno(int err, int not_found = 2);
 
 }  // namespace dos

@@ -55,7 +55,11 @@ class Machine {
   // --- Searches -------------------------------------------------------------------------------
   /// Find-first: the first entry matching `pattern` (a path whose last component may hold ? and *)
   /// and `attrib` (hidden, system, directory entries only if all their such bits are in the
-  /// mask; exactly 0x08 finds nothing). Status: 0, 2/18 no match, 3 bad path or drive.
+  /// mask; exactly 0x08 finds nothing). Status: 0; 18 no match (as DOS 3 and later report it,
+  /// also for a name without wildcards); 3 a folder of the path that does not exist, a bad drive
+  /// or a drive without media; 2 a last component that cannot be a DOS name. Entries come "." and
+  /// ".." first (in every folder but a root), then in ascending order of DOS name; the record
+  /// carries the whole size of a file of 4 GiB or more in true_size.
   int find_first(std::string_view pattern, unsigned attrib, FindRecord& rec);
   /// Find-next on a record that find-first filled. Status: 0, or 18 when no more (the snapshot is
   /// freed then).
