@@ -10,7 +10,7 @@
 namespace lisp {
 
 /// A function value from (params body...): a defun or lambda named `name`.
-bool make_lambda(Interp& in, std::string_view name, const Value& spec, Value& out);
+bool make_lambda(Interp& in, std::string_view name, const Value& definition, Value& out);
 /// `v` as a function argument: a (lambda ...) list becomes a function, anything else stays.
 bool function_value(Interp& in, const Value& v, Value& out);
 

@@ -92,31 +92,65 @@ std::string history_path() {
 std::string g_prompt = "Command: ";
 char* prompt_text(EditLine*) { return g_prompt.data(); }
 
+// libedit with its history, loaded from and saved to the user's data folder.
+class LineEditor {
+ public:
+  LineEditor() : el_(el_init("karlisp", stdin, stdout, stderr)), hist_(history_init()) {
+    history(hist_, &ev_, H_SETSIZE, 1000);
+    history(hist_, &ev_, H_SETUNIQUE, 1);
+    if (!file_.empty()) history(hist_, &ev_, H_LOAD, file_.c_str());
+    el_set(el_, EL_EDITOR, "emacs");
+    el_set(el_, EL_HIST, history, hist_);
+    el_set(el_, EL_PROMPT, prompt_text);
+    el_source(el_, nullptr);
+  }
+  ~LineEditor() {
+    history_end(hist_);
+    el_end(el_);
+  }
+  LineEditor(const LineEditor&) = delete;
+  LineEditor& operator=(const LineEditor&) = delete;
+
+  /// The next line, its end included. False at end of input; `cancelled` when Ctrl-C ended it.
+  bool line(std::string& text, bool& cancelled) {
+    int count = 0;
+    errno = 0;
+    const char* line = el_gets(el_, &count);
+    cancelled = !line && count == -1 && errno == EINTR;
+    if (!line) return false;
+    text.assign(line, static_cast<size_t>(count));
+    remember(text);
+    return true;
+  }
+
+ private:
+  void remember(std::string entry) {
+    while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r')) entry.pop_back();
+    if (entry.find_first_not_of(" \t") == std::string::npos) return;
+    history(hist_, &ev_, H_ENTER, entry.c_str());
+    if (!file_.empty()) history(hist_, &ev_, H_SAVE, file_.c_str());
+  }
+
+  EditLine* el_;
+  History* hist_;
+  HistEvent ev_{};
+  std::string file_ = history_path();
+};
+
 }  // namespace
 
 int run_prompt(Interp& in) {
-  EditLine* el = el_init("karlisp", stdin, stdout, stderr);
-  History* hist = history_init();
-  HistEvent ev;
-  history(hist, &ev, H_SETSIZE, 1000);
-  history(hist, &ev, H_SETUNIQUE, 1);
-  const std::string hist_file = history_path();
-  if (!hist_file.empty()) history(hist, &ev, H_LOAD, hist_file.c_str());
-  el_set(el, EL_EDITOR, "emacs");
-  el_set(el, EL_HIST, history, hist);
-  el_set(el, EL_PROMPT, prompt_text);
-  el_source(el, nullptr);
+  LineEditor editor;
   FormBuffer forms;
   for (;;) {
     in.out().fresh_line();
     in.out().flush();
     g_prompt = forms.empty() ? "Command: " : forms.continuation();
     Interp::clear_interrupt();
-    int count = 0;
-    errno = 0;
-    const char* line = el_gets(el, &count);
-    if (!line) {
-      if (count == -1 && errno == EINTR) {
+    std::string text;
+    bool cancelled = false;
+    if (!editor.line(text, cancelled)) {
+      if (cancelled) {
         std::fputs("*Cancel*\n", stdout);
         forms.clear();
         continue;
@@ -124,20 +158,11 @@ int run_prompt(Interp& in) {
       std::fputs("\n", stdout);
       break;
     }
-    std::string text(line, static_cast<size_t>(count));
-    if (text.find_first_not_of(" \t\r\n") != std::string::npos) {
-      std::string entry = text;
-      while (!entry.empty() && entry.back() == '\n') entry.pop_back();
-      history(hist, &ev, H_ENTER, entry.c_str());
-      if (!hist_file.empty()) history(hist, &ev, H_SAVE, hist_file.c_str());
-    }
-    bool error = false, exit = false;
     in.out().mark_line_start();  // the typed line ended with its newline
+    bool error = false, exit = false;
     forms.feed(in, text, true, error, exit);
     if (exit) break;
   }
-  history_end(hist);
-  el_end(el);
   return in.exit_requested() ? in.exit_code() : 0;
 }
 

@@ -179,9 +179,9 @@ const SpecialDef kSpecialForms[] = {
 
 }  // namespace
 
-bool make_lambda(Interp& in, std::string_view name, const Value& spec, Value& out) {
-  // spec: (params body...), params as (a b / local1 local2)
-  const Value& params = car(spec);
+bool make_lambda(Interp& in, std::string_view name, const Value& definition, Value& out) {
+  // definition: (params body...), params as (a b / local1 local2)
+  const Value& params = car(definition);
   if (!params.nil() && !params.is(Tag::Cons)) return in.type_error("listp", params);
   auto* fn = new Usubr;
   Value keep(fn);
@@ -198,7 +198,7 @@ bool make_lambda(Interp& in, std::string_view name, const Value& spec, Value& ou
     }
     (in_locals ? fn->locals : fn->params).push_back(sym);
   }
-  fn->body = cdr(spec);
+  fn->body = cdr(definition);
   out = std::move(keep);
   return true;
 }

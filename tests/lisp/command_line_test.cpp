@@ -1,6 +1,7 @@
 // karlisp's command line: -e and scripts, exit statuses, the drive table, piped input.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,7 @@ TEST(CommandLine, Cases) {
       {"inherited table dropped", {"-n", "-m", "C=@", "-e", "(getenv \"KARVEN_DRIVE_Q\")"}, "", 0, "nil\n", nullptr},
       {"dos version", {"-n", "--dos-version", "5.0", "-e", "(getenv \"KARVEN_DOS_VERSION\")"}, "", 0, "\"5.0\"\n", nullptr},
       {"speaker", {"-n", "--speaker", "off", "-e", "(getenv \"KARVEN_SPEAKER\")"}, "", 0, "\"off\"\n", nullptr},
+      {"speaker file made absolute", {"-n", "--speaker", "tone.wav", "-e", "(= (getenv \"KARVEN_SPEAKER\") (getenv \"EXPECT_WAV\"))"}, "", 0, "T\n", nullptr},
       {"missing folder", {"-n", "-m", "C=@/missing", "-e", "1"}, "", 2, "", "does not exist"},
       {"not a folder", {"-n", "-m", "C=@/ok.lsp", "-e", "1"}, "", 2, "", "is not a folder"},
       {"bad letter", {"-n", "-m", "1=@", "-e", "1"}, "", 2, "", "bad mount"},
@@ -67,7 +69,8 @@ TEST(CommandLine, Cases) {
   dir.write("bad.lsp", "(nope)\n");
   for (const Case& c : cases) {
     auto r = run_karlisp(expand(c.args, dir.path()), c.input,
-                         {"KARVEN_DRIVE_Q=/tmp", "EXPECT_C=" + dir.path()});
+                         {"KARVEN_DRIVE_Q=/tmp", "EXPECT_C=" + dir.path(),
+                          "EXPECT_WAV=" + std::filesystem::current_path().string() + "/tone.wav"});
     EXPECT_EQ(r.status, c.status) << "case=" << c.name << "\nstderr: " << r.err;
     if (c.out) {
       EXPECT_EQ(r.out, c.out) << "case=" << c.name;
