@@ -155,6 +155,8 @@ bool b_rtos(Interp& in, Args a, Value& out) {
   if (mode < 1 || mode > 5) return in.fail("bad argument value: " + prin1_text(a[1]));
   if (precision < 0 || precision > 15) return in.fail("bad argument value: " + prin1_text(a[2]));
   const double v = a[0].as_double();
+  // Feet, inches and fractions need whole numbers that fit; beyond them the decimal form.
+  if (mode > 2 && !(std::fabs(v) < 1e15)) mode = 2;
   std::string text;
   switch (mode) {
     case 1: text = rtos_scientific(v, precision); break;

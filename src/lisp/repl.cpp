@@ -24,6 +24,10 @@ class FormBuffer {
 
   /// Evaluates every complete form of the text so far. Sets `error` when one failed.
   State feed(Interp& in, std::string_view text, bool on_stdout, bool& error, bool& exit) {
+    // At the prompt, "!name" shows a value, as the command line has always allowed.
+    const size_t first = text.find_first_not_of(" \t");
+    if (on_stdout && empty() && first != std::string_view::npos && text[first] == '!')
+      text.remove_prefix(first + 1);
     pending_.append(text);
     Reader reader(in.symbols(), pending_);
     for (;;) {

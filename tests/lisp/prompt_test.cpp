@@ -87,7 +87,7 @@ TEST(Prompt, EditsEvaluatesCancelsAndKeepsHistory) {
   t.type("\x03");
   ASSERT_TRUE(t.expect("*Cancel*")) << "Ctrl-C cancels the input: " << t.screen();
   ASSERT_TRUE(t.expect("Command: ")) << t.screen();
-  t.type("q\r");
+  t.type("!q\r");
   ASSERT_TRUE(t.expect("nil\r\nCommand: ")) << "the cancelled input was not evaluated: " << t.screen();
   t.type("(while t)\r");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
