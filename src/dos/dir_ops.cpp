@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include "dos/dos_time.h"
 #include "dos/machine_impl.h"
@@ -155,6 +156,7 @@ int Machine::set_file_time(std::string_view path,
   // As DOS's run-time library does it, the file is opened for writing first: a read-only file
   // keeps its time.
   if (m.is_read_only(loc)) return m.flag(kAccessDenied);
+  tzset();  // local time as TZ says now
   uint16_t date = 0, time = 0;
   if (date_time) {
     date = date_time->first;
