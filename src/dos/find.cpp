@@ -101,7 +101,10 @@ int Machine::Impl::find_next(FindRecord& rec) {
 }
 
 int Machine::find_first(std::string_view pattern, unsigned attrib, FindRecord& rec) {
-  return impl_->find_first(pattern, attrib, rec);
+  const int status = impl_->find_first(pattern, attrib, rec);
+  // A record whose find-first failed walks nothing, whatever search it held before.
+  if (status != 0) SearchTable::clear(rec);
+  return status;
 }
 
 int Machine::find_next(FindRecord& rec) {
@@ -115,7 +118,7 @@ void Machine::designate(FindRecord* rec) {
 bool Machine::find(std::string_view pattern, int next_flag, unsigned attrib) {
   FindRecord* rec = impl_->designated;
   if (!rec) return false;
-  if (next_flag == 0) return impl_->find_first(pattern, attrib, *rec) == 0;
+  if (next_flag == 0) return find_first(pattern, attrib, *rec) == 0;
   return impl_->find_next(*rec) == 0;
 }
 

@@ -36,6 +36,10 @@ void fill_record(const FoundEntry& e, FindRecord& rec) {
   std::memcpy(rec.name, e.name, sizeof rec.name);
 }
 
+void SearchTable::clear(FindRecord& rec) {
+  write_state(rec, 0, 0);
+}
+
 SearchTable::SearchTable(size_t max_searches, size_t max_entries)
     : max_searches_(max_searches), max_entries_(max_entries) {}
 

@@ -38,6 +38,8 @@ class SearchTable {
   /// Hands out the next entry of the record's snapshot. False when there are no more (the snapshot
   /// is gone then) or the record names no snapshot.
   bool next(FindRecord& rec);
+  /// Marks `rec` as naming no search (a find-first that failed): find-next then reports no more.
+  static void clear(FindRecord& rec);
 
   size_t open_searches() const { return lru_.size(); }
   size_t entry_count() const { return entries_; }

@@ -77,6 +77,10 @@ TEST_F(FindTest, RecordFieldsAndRootHasNoDotEntries) {
   EXPECT_EQ(rec.size, 0u);
   EXPECT_EQ(machine->find_next(rec), 18);
   EXPECT_EQ(machine->find_next(rec), 18);
+  // A failed find-first leaves the record walking nothing, whatever it held.
+  ASSERT_EQ(machine->find_first("*.*", 0x10, rec), 0);
+  EXPECT_EQ(machine->find_first("*.NONE", 0x10, rec), 18);
+  EXPECT_EQ(machine->find_next(rec), 18);
 }
 
 TEST_F(FindTest, StatusCodes) {
