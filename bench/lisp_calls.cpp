@@ -128,8 +128,8 @@ int main() {
 
   const std::string calls = "(progn (setq i 0) (while (< i " + std::to_string(kCalls) +
                             ") (kar_win) (setq i (1+ i))) nil)";
-  const std::string no_calls = "(progn (setq i 0) (while (< i " + std::to_string(kCalls) +
-                               ") (setq i (1+ i))) nil)";
+  const std::string no_calls =
+      "(progn (setq i 0) (while (< i " + std::to_string(kCalls) + ") (setq i (1+ i))) nil)";
   const double with_calls = best_of(karlisp(drive, calls, true));
   const double without_calls = best_of(karlisp(drive, no_calls, true));
   double bare = -1;
@@ -143,10 +143,13 @@ int main() {
   std::printf("100000 bare socketpair round trips: %.3f s\n", bare);
   report("lisp_calls", lisp_calls, bare, " (target <= 2)");
 
-  const std::string adds = "(progn (setq i 0 s 0) (while (< i 1000000) (setq s (+ s i) i (1+ i))) nil)";
-  const double lisp_adds = best_of(karlisp(drive, adds, false)) - best_of(karlisp(drive, "nil", false));
+  const std::string adds =
+      "(progn (setq i 0 s 0) (while (< i 1000000) (setq s (+ s i) i (1+ i))) nil)";
+  const double lisp_adds =
+      best_of(karlisp(drive, adds, false)) - best_of(karlisp(drive, "nil", false));
   const double py_adds =
-      best_of({"python3", "-c", "i = 0\ns = 0\nwhile i < 1000000:\n    s = s + i\n    i = i + 1\n"}) -
+      best_of(
+          {"python3", "-c", "i = 0\ns = 0\nwhile i < 1000000:\n    s = s + i\n    i = i + 1\n"}) -
       best_of({"python3", "-c", "pass"});
   std::printf("one million additions: karlisp %.3f s, python3 %.3f s\n", lisp_adds, py_adds);
   report("lisp_additions", lisp_adds, py_adds, "");

@@ -44,12 +44,18 @@ bool executable_file(const std::string& path) {
 
 const char* kind_name(wire::Kind k) {
   switch (k) {
-    case wire::Kind::Request: return "REQUEST";
-    case wire::Kind::DefunReply: return "DEFUN_REPLY";
-    case wire::Kind::Close: return "CLOSE";
-    case wire::Kind::Defun: return "DEFUN";
-    case wire::Kind::Print: return "PRINT";
-    case wire::Kind::Result: return "RESULT";
+    case wire::Kind::Request:
+      return "REQUEST";
+    case wire::Kind::DefunReply:
+      return "DEFUN_REPLY";
+    case wire::Kind::Close:
+      return "CLOSE";
+    case wire::Kind::Defun:
+      return "DEFUN";
+    case wire::Kind::Print:
+      return "PRINT";
+    case wire::Kind::Result:
+      return "RESULT";
   }
   return "?";
 }
@@ -58,7 +64,8 @@ const char* kind_name(wire::Kind k) {
 bool valid_function_name(std::string_view name) {
   if (name.empty()) return false;
   for (unsigned char c : name)
-    if (c <= ' ' || c == '(' || c == ')' || c == '\'' || c == '"' || c == ';' || c == 127) return false;
+    if (c <= ' ' || c == '(' || c == ')' || c == '\'' || c == '"' || c == ';' || c == 127)
+      return false;
   return true;
 }
 
@@ -108,20 +115,27 @@ void Apps::trace(const App& app, bool to_app, const wire::Frame& frame) const {
     case wire::Kind::Request:
       if (wire::parse_request(frame.payload, code, function, chain, error)) {
         detail = std::to_string(code);
-        if (code == 102) detail += " function " + std::to_string(function) + " " + describe_chain(chain);
+        if (code == 102)
+          detail += " function " + std::to_string(function) + " " + describe_chain(chain);
       }
       break;
     case wire::Kind::DefunReply:
     case wire::Kind::Result:
-      if (frame.kind == wire::Kind::DefunReply ? wire::parse_status(frame.payload, code, error)
-                                               : wire::parse_result(frame.payload, code, chain, error))
-        detail = std::to_string(code) + (frame.kind == wire::Kind::Result ? " " + describe_chain(chain) : "");
+      if (frame.kind == wire::Kind::DefunReply
+              ? wire::parse_status(frame.payload, code, error)
+              : wire::parse_result(frame.payload, code, chain, error))
+        detail = std::to_string(code) +
+                 (frame.kind == wire::Kind::Result ? " " + describe_chain(chain) : "");
       break;
     case wire::Kind::Defun:
-      if (wire::parse_defun(frame.payload, code, text, error)) detail = std::to_string(code) + " " + text;
+      if (wire::parse_defun(frame.payload, code, text, error))
+        detail = std::to_string(code) + " " + text;
       break;
-    case wire::Kind::Print: detail = describe_chain({wire::Node::str(frame.payload)}); break;
-    case wire::Kind::Close: break;
+    case wire::Kind::Print:
+      detail = describe_chain({wire::Node::str(frame.payload)});
+      break;
+    case wire::Kind::Close:
+      break;
   }
   std::fflush(stdout);
   std::fprintf(stderr, "[%s %s] %s %s\n", app.name.c_str(), to_app ? "<-" : "->",
@@ -135,9 +149,14 @@ bool Apps::send(App& app, const wire::Frame& frame) {
 
 bool Apps::receive(App& app, wire::Frame& frame, std::string& error) {
   switch (wire::read_frame(app.child.fd(), frame, error)) {
-    case wire::ReadStatus::Ok: trace(app, false, frame); return true;
-    case wire::ReadStatus::Eof: error = "end of file on its link"; return false;
-    case wire::ReadStatus::Error: return false;
+    case wire::ReadStatus::Ok:
+      trace(app, false, frame);
+      return true;
+    case wire::ReadStatus::Eof:
+      error = "end of file on its link";
+      return false;
+    case wire::ReadStatus::Error:
+      return false;
   }
   return false;
 }
@@ -156,7 +175,8 @@ bool Apps::handle_defun(Interp& in, App& app, const wire::Frame& frame, std::str
     app.functions.push_back(App::Defined{sym, sym->value});
     sym->value = Value(fn);
   }
-  return send(app, wire::Frame{wire::Kind::DefunReply, wire::status_payload(ok ? kRtNorm : kRtError)});
+  return send(app,
+              wire::Frame{wire::Kind::DefunReply, wire::status_payload(ok ? kRtNorm : kRtError)});
 }
 
 // Serves the frames of one request until its RESULT: printed text goes out at once, in order.
@@ -242,8 +262,10 @@ bool Apps::open_link(Interp& in, App& app, std::string& why) {
 bool Apps::load(Interp& in, const std::string& name, std::string& why) {
   const std::string key = key_of(name);
   std::string reason, path;
-  if (!key.empty() && find(key)) reason = "application already loaded";
-  else if (key.empty() || (path = locate(name)).empty()) reason = "no such application";
+  if (!key.empty() && find(key))
+    reason = "application already loaded";
+  else if (key.empty() || (path = locate(name)).empty())
+    reason = "no such application";
   if (reason.empty()) {
     auto app = std::make_unique<App>();
     app->name = name;
@@ -268,8 +290,9 @@ bool Apps::unload(Interp& in, const std::string& name, std::string& why) {
   int16_t code = 0;
   wire::Chain value;
   std::string error;
-  const bool orderly = send(*app, wire::Frame{wire::Kind::Request, wire::request_payload(kRqXunld)}) &&
-                       exchange(in, *app, code, value, error);
+  const bool orderly =
+      send(*app, wire::Frame{wire::Kind::Request, wire::request_payload(kRqXunld)}) &&
+      exchange(in, *app, code, value, error);
   remove(*app, orderly);
   return true;
 }
@@ -296,7 +319,8 @@ bool Apps::call(Interp& in, const Exsubr& fn, Args args, Value& out) {
     const std::string name = app->name;
     if (error.empty()) error = "its link is broken";
     std::string how = remove(*app, false);
-    return in.fail("application " + name + " failed during " + fn.name + ": " + error + " (" + how + ")");
+    return in.fail("application " + name + " failed during " + fn.name + ": " + error + " (" + how +
+                   ")");
   }
   // Ctrl-C during the call takes effect now that its result is in.
   if (in.take_interrupt()) return false;
@@ -305,7 +329,8 @@ bool Apps::call(Interp& in, const Exsubr& fn, Args args, Value& out) {
   if (!value_of_chain(in.symbols(), value, out, error)) {
     const std::string name = app->name;
     std::string how = remove(*app, false);
-    return in.fail("application " + name + " failed during " + fn.name + ": " + error + " (" + how + ")");
+    return in.fail("application " + name + " failed during " + fn.name + ": " + error + " (" + how +
+                   ")");
   }
   return true;
 }

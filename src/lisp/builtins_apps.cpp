@@ -53,6 +53,8 @@ const BuiltinDef kAppBuiltins[] = {
 
 }  // namespace
 
-void install_app_builtins(Interp& in) { in.define(kAppBuiltins); }
+void install_app_builtins(Interp& in) {
+  in.define(kAppBuiltins);
+}
 
 }  // namespace lisp

@@ -99,8 +99,10 @@ bool b_write_line(Interp& in, Args a, Value& out) {
   File* file = nullptr;
   if (!want_string(in, a[0], text) || !file_argument(in, a, 1, true, file)) return false;
   const std::string line = *text + "\n";
-  if (file) std::fwrite(line.data(), 1, line.size(), file->stream);
-  else in.out().write(line);
+  if (file)
+    std::fwrite(line.data(), 1, line.size(), file->stream);
+  else
+    in.out().write(line);
   out = a[0];
   return true;
 }
@@ -111,20 +113,27 @@ bool b_write_char(Interp& in, Args a, Value& out) {
   File* file = nullptr;
   if (!want_int(in, a[0], code) || !file_argument(in, a, 1, true, file)) return false;
   const char c = static_cast<char>(code & 0xff);
-  if (file) std::fputc(c, file->stream);
-  else in.out().write(std::string(1, c));
+  if (file)
+    std::fputc(c, file->stream);
+  else
+    in.out().write(std::string(1, c));
   out = a[0];
   return true;
 }
 
 const BuiltinDef kFileBuiltins[] = {
-    {"open", b_open, 2, 2},           {"close", b_close, 1, 1},
-    {"read-line", b_read_line, 0, 1}, {"read-char", b_read_char, 0, 1},
-    {"write-line", b_write_line, 1, 2}, {"write-char", b_write_char, 1, 2},
+    {"open", b_open, 2, 2},
+    {"close", b_close, 1, 1},
+    {"read-line", b_read_line, 0, 1},
+    {"read-char", b_read_char, 0, 1},
+    {"write-line", b_write_line, 1, 2},
+    {"write-char", b_write_char, 1, 2},
 };
 
 }  // namespace
 
-void install_file_builtins(Interp& in) { in.define(kFileBuiltins); }
+void install_file_builtins(Interp& in) {
+  in.define(kFileBuiltins);
+}
 
 }  // namespace lisp

@@ -22,8 +22,10 @@ bool destination(Interp& in, Args a, size_t index, File*& file) {
 }
 
 void emit(Interp& in, File* file, const std::string& text) {
-  if (file) std::fwrite(text.data(), 1, text.size(), file->stream);
-  else in.out().write(text);
+  if (file)
+    std::fwrite(text.data(), 1, text.size(), file->stream);
+  else
+    in.out().write(text);
 }
 
 enum class Form { Princ, Prin1, Print };
@@ -42,9 +44,15 @@ bool print_form(Interp& in, Args a, Form form, Value& out) {
   return true;
 }
 
-bool b_princ(Interp& in, Args a, Value& out) { return print_form(in, a, Form::Princ, out); }
-bool b_prin1(Interp& in, Args a, Value& out) { return print_form(in, a, Form::Prin1, out); }
-bool b_print(Interp& in, Args a, Value& out) { return print_form(in, a, Form::Print, out); }
+bool b_princ(Interp& in, Args a, Value& out) {
+  return print_form(in, a, Form::Princ, out);
+}
+bool b_prin1(Interp& in, Args a, Value& out) {
+  return print_form(in, a, Form::Prin1, out);
+}
+bool b_print(Interp& in, Args a, Value& out) {
+  return print_form(in, a, Form::Print, out);
+}
 
 bool b_terpri(Interp& in, Args a, Value&) {
   File* file = nullptr;
@@ -69,10 +77,15 @@ bool b_read(Interp& in, Args a, Value& out) {
   Reader reader(in.symbols(), text);
   std::string error;
   switch (reader.read(out, error)) {
-    case ReadStatus::Ok: return true;
-    case ReadStatus::End: out = Value(); return true;
-    case ReadStatus::Incomplete: return in.fail(reader.unfinished_error());
-    case ReadStatus::Error: return in.fail(error);
+    case ReadStatus::Ok:
+      return true;
+    case ReadStatus::End:
+      out = Value();
+      return true;
+    case ReadStatus::Incomplete:
+      return in.fail(reader.unfinished_error());
+    case ReadStatus::Error:
+      return in.fail(error);
   }
   return true;
 }
@@ -107,7 +120,9 @@ bool b_exit(Interp& in, Args a, Value&) {
   return in.request_exit(code & 0xff);
 }
 
-bool b_gc(Interp&, Args, Value&) { return true; }
+bool b_gc(Interp&, Args, Value&) {
+  return true;
+}
 
 const BuiltinDef kIoBuiltins[] = {
     {"princ", b_princ, 0, 2},   {"prin1", b_prin1, 0, 2},   {"print", b_print, 0, 2},
@@ -118,6 +133,8 @@ const BuiltinDef kIoBuiltins[] = {
 
 }  // namespace
 
-void install_io_builtins(Interp& in) { in.define(kIoBuiltins); }
+void install_io_builtins(Interp& in) {
+  in.define(kIoBuiltins);
+}
 
 }  // namespace lisp

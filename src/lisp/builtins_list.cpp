@@ -142,7 +142,9 @@ bool subst_tree(Interp& in, const Value& repl, const Value& old, const Value& tr
   return true;
 }
 
-bool b_subst(Interp& in, Args a, Value& out) { return subst_tree(in, a[0], a[1], a[2], 0, out); }
+bool b_subst(Interp& in, Args a, Value& out) {
+  return subst_tree(in, a[0], a[1], a[2], 0, out);
+}
 
 bool b_eq(Interp& in, Args a, Value& out) {
   out = in.truth(a[0].same(a[1]));
@@ -200,7 +202,8 @@ bool b_boundp(Interp& in, Args a, Value& out) {
 }
 
 bool b_type(Interp& in, Args a, Value& out) {
-  const char* names[] = {nullptr, "INT", "REAL", "STR", "SYM", "LIST", "SUBR", "USUBR", "EXSUBR", "FILE"};
+  const char* names[] = {nullptr, "INT",  "REAL",  "STR",    "SYM",
+                         "LIST",  "SUBR", "USUBR", "EXSUBR", "FILE"};
   const char* name = names[static_cast<int>(a[0].tag())];
   if (name) out = Value(in.intern(name));
   return true;
@@ -214,7 +217,9 @@ bool b_set(Interp& in, Args a, Value& out) {
   return true;
 }
 
-bool b_eval(Interp& in, Args a, Value& out) { return in.eval(a[0], out); }
+bool b_eval(Interp& in, Args a, Value& out) {
+  return in.eval(a[0], out);
+}
 
 bool b_apply(Interp& in, Args a, Value& out) {
   if (!want_list(in, a[1])) return false;
@@ -246,49 +251,25 @@ bool b_mapcar(Interp& in, Args a, Value& out) {
 }
 
 const BuiltinDef kListBuiltins[] = {
-    {"car", cxr<1, 1>, 1, 1},
-    {"cdr", cxr<0, 1>, 1, 1},
-    {"caar", cxr<3, 2>, 1, 1},
-    {"cadr", cxr<2, 2>, 1, 1},
-    {"cdar", cxr<1, 2>, 1, 1},
-    {"cddr", cxr<0, 2>, 1, 1},
-    {"caaar", cxr<7, 3>, 1, 1},
-    {"caadr", cxr<6, 3>, 1, 1},
-    {"cadar", cxr<5, 3>, 1, 1},
-    {"caddr", cxr<4, 3>, 1, 1},
-    {"cdaar", cxr<3, 3>, 1, 1},
-    {"cdadr", cxr<2, 3>, 1, 1},
-    {"cddar", cxr<1, 3>, 1, 1},
-    {"cdddr", cxr<0, 3>, 1, 1},
-    {"cons", b_cons, 2, 2},
-    {"list", b_list, 0, -1},
-    {"append", b_append, 0, -1},
-    {"length", b_length, 1, 1},
-    {"nth", b_nth, 2, 2},
-    {"last", b_last, 1, 1},
-    {"reverse", b_reverse, 1, 1},
-    {"member", b_member, 2, 2},
-    {"assoc", b_assoc, 2, 2},
-    {"subst", b_subst, 3, 3},
-    {"eq", b_eq, 2, 2},
-    {"equal", b_equal, 2, 3},
-    {"null", b_null, 1, 1},
-    {"not", b_null, 1, 1},
-    {"atom", b_atom, 1, 1},
-    {"listp", b_listp, 1, 1},
-    {"numberp", b_numberp, 1, 1},
-    {"minusp", b_minusp, 1, 1},
-    {"zerop", b_zerop, 1, 1},
-    {"boundp", b_boundp, 1, 1},
-    {"type", b_type, 1, 1},
-    {"set", b_set, 2, 2},
-    {"eval", b_eval, 1, 1},
-    {"apply", b_apply, 2, 2},
-    {"mapcar", b_mapcar, 2, -1},
+    {"car", cxr<1, 1>, 1, 1},     {"cdr", cxr<0, 1>, 1, 1},    {"caar", cxr<3, 2>, 1, 1},
+    {"cadr", cxr<2, 2>, 1, 1},    {"cdar", cxr<1, 2>, 1, 1},   {"cddr", cxr<0, 2>, 1, 1},
+    {"caaar", cxr<7, 3>, 1, 1},   {"caadr", cxr<6, 3>, 1, 1},  {"cadar", cxr<5, 3>, 1, 1},
+    {"caddr", cxr<4, 3>, 1, 1},   {"cdaar", cxr<3, 3>, 1, 1},  {"cdadr", cxr<2, 3>, 1, 1},
+    {"cddar", cxr<1, 3>, 1, 1},   {"cdddr", cxr<0, 3>, 1, 1},  {"cons", b_cons, 2, 2},
+    {"list", b_list, 0, -1},      {"append", b_append, 0, -1}, {"length", b_length, 1, 1},
+    {"nth", b_nth, 2, 2},         {"last", b_last, 1, 1},      {"reverse", b_reverse, 1, 1},
+    {"member", b_member, 2, 2},   {"assoc", b_assoc, 2, 2},    {"subst", b_subst, 3, 3},
+    {"eq", b_eq, 2, 2},           {"equal", b_equal, 2, 3},    {"null", b_null, 1, 1},
+    {"not", b_null, 1, 1},        {"atom", b_atom, 1, 1},      {"listp", b_listp, 1, 1},
+    {"numberp", b_numberp, 1, 1}, {"minusp", b_minusp, 1, 1},  {"zerop", b_zerop, 1, 1},
+    {"boundp", b_boundp, 1, 1},   {"type", b_type, 1, 1},      {"set", b_set, 2, 2},
+    {"eval", b_eval, 1, 1},       {"apply", b_apply, 2, 2},    {"mapcar", b_mapcar, 2, -1},
 };
 
 }  // namespace
 
-void install_list_builtins(Interp& in) { in.define(kListBuiltins); }
+void install_list_builtins(Interp& in) {
+  in.define(kListBuiltins);
+}
 
 }  // namespace lisp

@@ -1,9 +1,9 @@
 // Strings: joining, measuring, cutting, case, and conversion to and from numbers.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <string>
 
 #include "lisp/functions.h"
@@ -46,8 +46,10 @@ bool b_substr(Interp& in, Args a, Value& out) {
   if (start < 1) return in.fail("bad argument value: " + prin1_text(a[1]));
   if (a.size() > 2 && len < 0) return in.fail("bad argument value: " + prin1_text(a[2]));
   const size_t from = static_cast<size_t>(start) - 1;
-  if (from >= s->size()) out = make_string("");
-  else out = make_string(s->substr(from, len < 0 ? std::string::npos : static_cast<size_t>(len)));
+  if (from >= s->size())
+    out = make_string("");
+  else
+    out = make_string(s->substr(from, len < 0 ? std::string::npos : static_cast<size_t>(len)));
   return true;
 }
 
@@ -159,10 +161,17 @@ bool b_rtos(Interp& in, Args a, Value& out) {
   if (mode > 2 && !(std::fabs(v) < 1e15)) mode = 2;
   std::string text;
   switch (mode) {
-    case 1: text = rtos_scientific(v, precision); break;
-    case 2: text = rtos_decimal(v, precision); break;
-    case 5: text = (v < 0 ? "-" : "") + rtos_fraction(std::fabs(v), precision); break;
-    default: text = rtos_feet(v, mode, precision);
+    case 1:
+      text = rtos_scientific(v, precision);
+      break;
+    case 2:
+      text = rtos_decimal(v, precision);
+      break;
+    case 5:
+      text = (v < 0 ? "-" : "") + rtos_fraction(std::fabs(v), precision);
+      break;
+    default:
+      text = rtos_feet(v, mode, precision);
   }
   out = make_string(std::move(text));
   return true;
@@ -177,14 +186,16 @@ bool b_wcmatch(Interp& in, Args a, Value& out) {
 }
 
 const BuiltinDef kStringBuiltins[] = {
-    {"strcat", b_strcat, 0, -1}, {"strlen", b_strlen, 0, -1}, {"substr", b_substr, 2, 3},
-    {"strcase", b_strcase, 1, 2}, {"itoa", b_itoa, 1, 1},     {"atoi", b_atoi, 1, 1},
-    {"atof", b_atof, 1, 1},       {"chr", b_chr, 1, 1},       {"ascii", b_ascii, 1, 1},
+    {"strcat", b_strcat, 0, -1},  {"strlen", b_strlen, 0, -1},  {"substr", b_substr, 2, 3},
+    {"strcase", b_strcase, 1, 2}, {"itoa", b_itoa, 1, 1},       {"atoi", b_atoi, 1, 1},
+    {"atof", b_atof, 1, 1},       {"chr", b_chr, 1, 1},         {"ascii", b_ascii, 1, 1},
     {"rtos", b_rtos, 1, 3},       {"wcmatch", b_wcmatch, 2, 2},
 };
 
 }  // namespace
 
-void install_string_builtins(Interp& in) { in.define(kStringBuiltins); }
+void install_string_builtins(Interp& in) {
+  in.define(kStringBuiltins);
+}
 
 }  // namespace lisp

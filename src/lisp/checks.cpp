@@ -19,9 +19,13 @@ bool want_int(Interp& in, const Value& v, int32_t& out) {
   return true;
 }
 
-bool want_number(Interp& in, const Value& v) { return v.number() || in.type_error("numberp", v); }
+bool want_number(Interp& in, const Value& v) {
+  return v.number() || in.type_error("numberp", v);
+}
 
-bool want_list(Interp& in, const Value& v) { return is_list(v) || in.type_error("listp", v); }
+bool want_list(Interp& in, const Value& v) {
+  return is_list(v) || in.type_error("listp", v);
+}
 
 bool want_symbol(Interp& in, const Value& v, Symbol*& out) {
   if (!v.is(Tag::Sym) || v.as<Symbol>()->protect) return in.type_error("symbolp", v);

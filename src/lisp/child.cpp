@@ -75,7 +75,8 @@ bool ChildProcess::start(const std::string& path, bool stdout_to_stderr, std::st
   char* argv[] = {arg0.data(), nullptr};
   const pid_t parent = getpid();
   const pid_t pid = fork();
-  if (pid == 0) exec_child(path.c_str(), argv, envp.data(), fds[1], null_fd, stdout_to_stderr, parent);
+  if (pid == 0)
+    exec_child(path.c_str(), argv, envp.data(), fds[1], null_fd, stdout_to_stderr, parent);
   const int fork_errno = errno;
   close(fds[1]);
   if (null_fd >= 0) close(null_fd);

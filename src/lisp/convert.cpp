@@ -35,26 +35,33 @@ bool append_value(const Value& v, wire::Chain& chain, int depth, std::string& er
     return false;
   }
   switch (v.tag()) {
-    case Tag::Nil: chain.push_back(Node::of(Type::Nil)); return true;
+    case Tag::Nil:
+      chain.push_back(Node::of(Type::Nil));
+      return true;
     case Tag::Int: {
       const int32_t i = v.as_int();
-      chain.push_back(i >= -32768 && i <= 32767 ? Node::shrt(static_cast<int16_t>(i)) : Node::lng(i));
+      chain.push_back(i >= -32768 && i <= 32767 ? Node::shrt(static_cast<int16_t>(i))
+                                                : Node::lng(i));
       return true;
     }
-    case Tag::Real: chain.push_back(Node::rl(v.as_real())); return true;
+    case Tag::Real:
+      chain.push_back(Node::rl(v.as_real()));
+      return true;
     case Tag::Str: {
       const std::string& s = v.as<String>()->text;
       chain.push_back(Node::str(std::string_view(s.c_str(), std::strlen(s.c_str()))));
       return true;
     }
-    case Tag::Cons: return append_list(v, chain, depth, error);
+    case Tag::Cons:
+      return append_list(v, chain, depth, error);
     case Tag::Sym:
       if (v.as<Symbol>()->name == "T") {
         chain.push_back(Node::of(Type::T));
         return true;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   error = "bad argument type for an application function: " + prin1_text(v);
   return false;
@@ -69,14 +76,26 @@ class ChainReader {
     if (pos_ >= chain_.size()) return bad("a list without its end", error);
     const Node& n = chain_[pos_++];
     switch (n.type) {
-      case Type::Str: out = make_string(n.text); return true;
+      case Type::Str:
+        out = make_string(n.text);
+        return true;
       case Type::Short:
-      case Type::Long: out = Value::integer(n.integer); return true;
-      case Type::Real: out = Value::real(n.real); return true;
-      case Type::Nil: out = Value(); return true;
-      case Type::T: out = Value(symbols_.t()); return true;
-      case Type::ListBegin: return list(out, depth, error);
-      default: return bad("a list end or dot outside a list", error);
+      case Type::Long:
+        out = Value::integer(n.integer);
+        return true;
+      case Type::Real:
+        out = Value::real(n.real);
+        return true;
+      case Type::Nil:
+        out = Value();
+        return true;
+      case Type::T:
+        out = Value(symbols_.t());
+        return true;
+      case Type::ListBegin:
+        return list(out, depth, error);
+      default:
+        return bad("a list end or dot outside a list", error);
     }
   }
 
@@ -122,16 +141,26 @@ class ChainReader {
 
 const char* type_name(Type t) {
   switch (t) {
-    case Type::Real: return "REAL";
-    case Type::Short: return "SHORT";
-    case Type::Str: return "STR";
-    case Type::Long: return "LONG";
-    case Type::Void: return "VOID";
-    case Type::ListBegin: return "LB";
-    case Type::ListEnd: return "LE";
-    case Type::DotEnd: return "DOTE";
-    case Type::Nil: return "NIL";
-    case Type::T: return "T";
+    case Type::Real:
+      return "REAL";
+    case Type::Short:
+      return "SHORT";
+    case Type::Str:
+      return "STR";
+    case Type::Long:
+      return "LONG";
+    case Type::Void:
+      return "VOID";
+    case Type::ListBegin:
+      return "LB";
+    case Type::ListEnd:
+      return "LE";
+    case Type::DotEnd:
+      return "DOTE";
+    case Type::Nil:
+      return "NIL";
+    case Type::T:
+      return "T";
   }
   return "?";
 }
@@ -142,7 +171,8 @@ bool append_argument(const Value& v, wire::Chain& chain, std::string& error) {
   return append_value(v, chain, 0, error);
 }
 
-bool value_of_chain(SymbolTable& symbols, const wire::Chain& chain, Value& out, std::string& error) {
+bool value_of_chain(SymbolTable& symbols, const wire::Chain& chain, Value& out,
+                    std::string& error) {
   out = Value();
   if (chain.empty()) return true;
   if (chain.size() == 1 && chain[0].type == Type::Void) {
@@ -165,11 +195,18 @@ std::string describe_chain(const wire::Chain& chain) {
     s += '(';
     s += type_name(n.type);
     switch (n.type) {
-      case Type::Str: s += ' ' + prin1_text(make_string(n.text)); break;
+      case Type::Str:
+        s += ' ' + prin1_text(make_string(n.text));
+        break;
       case Type::Short:
-      case Type::Long: s += ' ' + std::to_string(n.integer); break;
-      case Type::Real: s += ' ' + format_real(n.real); break;
-      default: break;
+      case Type::Long:
+        s += ' ' + std::to_string(n.integer);
+        break;
+      case Type::Real:
+        s += ' ' + format_real(n.real);
+        break;
+      default:
+        break;
     }
     s += ')';
   }

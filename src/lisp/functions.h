@@ -21,7 +21,9 @@ bool want_number(Interp& in, const Value& v);
 bool want_list(Interp& in, const Value& v);
 bool want_symbol(Interp& in, const Value& v, Symbol*& out);
 
-inline bool is_list(const Value& v) { return v.nil() || v.is(Tag::Cons); }
+inline bool is_list(const Value& v) {
+  return v.nil() || v.is(Tag::Cons);
+}
 
 /// Structural equality; numbers compare within `fuzz`. Works without recursion.
 bool equal_values(const Value& a, const Value& b, double fuzz);

@@ -59,9 +59,14 @@ void Interp::define(std::span<const SpecialDef> defs) {
 
 bool Interp::eval(const Value& form, Value& out) {
   switch (form.tag()) {
-    case Tag::Sym: out = form.as<Symbol>()->value; return true;
-    case Tag::Cons: return eval_call(form, out);
-    default: out = form; return true;
+    case Tag::Sym:
+      out = form.as<Symbol>()->value;
+      return true;
+    case Tag::Cons:
+      return eval_call(form, out);
+    default:
+      out = form;
+      return true;
   }
 }
 
@@ -109,7 +114,8 @@ bool Interp::eval_call(const Value& form, Value& out) {
     if (!eval(head, fn)) return false;
     if (!fn.function()) return fail("bad function: " + prin1_text(fn));
   }
-  if (fn.is(Tag::Subr) && fn.as<Subr>()->special) return fn.as<Subr>()->special(*this, cdr(form), out);
+  if (fn.is(Tag::Subr) && fn.as<Subr>()->special)
+    return fn.as<Subr>()->special(*this, cdr(form), out);
   ArgVec args;
   for (Value rest = cdr(form); rest.is(Tag::Cons); rest = cdr(rest)) {
     Value arg;
@@ -151,7 +157,8 @@ bool Interp::apply(const Value& fn, Args args, Value& out) {
       if (lambda.is(Tag::Usubr)) return call_usubr(*lambda.as<Usubr>(), args, out);
       return fail("bad function: " + prin1_text(fn));
     }
-    default: return fail("bad function: " + prin1_text(fn));
+    default:
+      return fail("bad function: " + prin1_text(fn));
   }
 }
 

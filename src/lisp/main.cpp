@@ -28,7 +28,9 @@ void* run_thread(void* arg) {
   return nullptr;
 }
 
-void on_interrupt(int) { lisp::Interp::interrupt(); }
+void on_interrupt(int) {
+  lisp::Interp::interrupt();
+}
 
 void install_signals() {
   struct sigaction sa {};
@@ -51,11 +53,14 @@ int main(int argc, char* argv[]) {
   Run run;
   std::string error;
   switch (lisp::parse_options(argc, argv, run.opts, error)) {
-    case lisp::ParseStatus::Done: return 0;
+    case lisp::ParseStatus::Done:
+      return 0;
     case lisp::ParseStatus::Usage:
-      std::fprintf(stderr, "karlisp: %s\nTry 'karlisp --help' for more information.\n", error.c_str());
+      std::fprintf(stderr, "karlisp: %s\nTry 'karlisp --help' for more information.\n",
+                   error.c_str());
       return 2;
-    case lisp::ParseStatus::Run: break;
+    case lisp::ParseStatus::Run:
+      break;
   }
   if (!lisp::settle_drives(run.opts, error)) {
     std::fprintf(stderr, "karlisp: bad drive table: %s\n", error.c_str());

@@ -111,9 +111,15 @@ ParseStatus parse_options(int argc, char* argv[], Options& opts, std::string& er
           return ParseStatus::Usage;
         }
         break;
-      case 'e': opts.exprs.push_back(optarg); break;
-      case 'n': opts.no_app = true; break;
-      case kAppPath: opts.app_path = split_path(optarg); break;
+      case 'e':
+        opts.exprs.push_back(optarg);
+        break;
+      case 'n':
+        opts.no_app = true;
+        break;
+      case kAppPath:
+        opts.app_path = split_path(optarg);
+        break;
       case kDosVersion:
         opts.dos_version = optarg;
         if (!valid_version(opts.dos_version)) {
@@ -121,11 +127,21 @@ ParseStatus parse_options(int argc, char* argv[], Options& opts, std::string& er
           return ParseStatus::Usage;
         }
         break;
-      case kSpeaker: opts.speaker = optarg; break;
-      case kTrace: opts.trace = true; break;
-      case kBatch: opts.batch_protocol = true; break;
-      case kHelp: std::fputs(kUsage, stdout); return ParseStatus::Done;
-      case kVersion: std::puts("karlisp 2.0"); return ParseStatus::Done;
+      case kSpeaker:
+        opts.speaker = optarg;
+        break;
+      case kTrace:
+        opts.trace = true;
+        break;
+      case kBatch:
+        opts.batch_protocol = true;
+        break;
+      case kHelp:
+        std::fputs(kUsage, stdout);
+        return ParseStatus::Done;
+      case kVersion:
+        std::puts("karlisp 2.0");
+        return ParseStatus::Done;
       case ':':
         error = std::string("option '") + argv[optind - 1] + "' needs an argument";
         return ParseStatus::Usage;

@@ -12,16 +12,16 @@ struct DriveMount {
 };
 
 struct Options {
-  std::vector<DriveMount> drives;  // empty: C on the current folder
-  char current = 0;                // -d; 0: C if mounted, else the first
-  std::vector<std::string> exprs;  // -e, in order
-  std::vector<std::string> files;  // scripts, in order
-  bool no_app = false;             // -n
+  std::vector<DriveMount> drives;     // empty: C on the current folder
+  char current = 0;                   // -d; 0: C if mounted, else the first
+  std::vector<std::string> exprs;     // -e, in order
+  std::vector<std::string> files;     // scripts, in order
+  bool no_app = false;                // -n
   std::vector<std::string> app_path;  // empty: the folder of the executable
   std::string dos_version = "6.22";
   std::string speaker = "auto";
   bool trace = false;
-  bool batch_protocol = false;     // test harness mode (see batch.h)
+  bool batch_protocol = false;  // test harness mode (see batch.h)
 };
 
 enum class ParseStatus { Run, Done, Usage };

@@ -7,8 +7,10 @@ namespace lisp {
 
 void Output::write(std::string_view text) {
   if (text.empty()) return;
-  if (capturing_) capture_.append(text);
-  else std::fwrite(text.data(), 1, text.size(), stdout);
+  if (capturing_)
+    capture_.append(text);
+  else
+    std::fwrite(text.data(), 1, text.size(), stdout);
   at_line_start_ = text.back() == '\n';
 }
 
@@ -16,7 +18,9 @@ void Output::fresh_line() {
   if (!at_line_start_) write("\n");
 }
 
-void Output::flush() { std::fflush(stdout); }
+void Output::flush() {
+  std::fflush(stdout);
+}
 
 void Output::start_capture() {
   capturing_ = true;

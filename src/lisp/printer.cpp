@@ -14,12 +14,24 @@ void escape_string(const std::string& s, std::string& out) {
   out += '"';
   for (unsigned char c : s) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case 27: out += "\\e"; break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case 27:
+        out += "\\e";
+        break;
       default:
         if (c < 32 || c == 127) {
           char buf[8];
@@ -35,24 +47,41 @@ void escape_string(const std::string& s, std::string& out) {
 
 void print_atom(const Value& v, bool readable, std::string& out) {
   switch (v.tag()) {
-    case Tag::Nil: out += "nil"; break;
-    case Tag::Int: out += std::to_string(v.as_int()); break;
-    case Tag::Real: out += format_real(v.as_real()); break;
-    case Tag::Str:
-      if (readable) escape_string(v.as<String>()->text, out);
-      else out += v.as<String>()->text;
+    case Tag::Nil:
+      out += "nil";
       break;
-    case Tag::Sym: out += v.as<Symbol>()->name; break;
-    case Tag::Subr: out += "#<SUBR " + v.as<Subr>()->name + ">"; break;
-    case Tag::Usubr: out += "#<USUBR " + v.as<Usubr>()->name + ">"; break;
-    case Tag::Exsubr: out += "#<EXSUBR " + v.as<Exsubr>()->name + ">"; break;
+    case Tag::Int:
+      out += std::to_string(v.as_int());
+      break;
+    case Tag::Real:
+      out += format_real(v.as_real());
+      break;
+    case Tag::Str:
+      if (readable)
+        escape_string(v.as<String>()->text, out);
+      else
+        out += v.as<String>()->text;
+      break;
+    case Tag::Sym:
+      out += v.as<Symbol>()->name;
+      break;
+    case Tag::Subr:
+      out += "#<SUBR " + v.as<Subr>()->name + ">";
+      break;
+    case Tag::Usubr:
+      out += "#<USUBR " + v.as<Usubr>()->name + ">";
+      break;
+    case Tag::Exsubr:
+      out += "#<EXSUBR " + v.as<Exsubr>()->name + ">";
+      break;
     case Tag::File: {
       std::string name;
       escape_string(v.as<File>()->name, name);
       out += "#<FILE " + name + (v.as<File>()->stream ? "" : " closed") + ">";
       break;
     }
-    case Tag::Cons: break;  // lists are printed by print_value
+    case Tag::Cons:
+      break;  // lists are printed by print_value
   }
 }
 

@@ -9,9 +9,15 @@ namespace lisp {
 
 namespace {
 
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool delimiter(char c) { return blank(c) || c == '(' || c == ')' || c == '\'' || c == '"' || c == ';'; }
-bool digit(char c) { return c >= '0' && c <= '9'; }
+bool blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+bool delimiter(char c) {
+  return blank(c) || c == '(' || c == ')' || c == '\'' || c == '"' || c == ';';
+}
+bool digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // [+-]digits, optional .digits, optional exponent; at least one digit before the exponent.
 bool number_shape(std::string_view t, bool& integral) {
@@ -100,8 +106,8 @@ void Reader::unfinished(const char* message, size_t at) {
   const bool list = std::string_view(message).starts_with("malformed list");
   if (!unfinished_.empty() && !(list && unfinished_.starts_with("malformed list"))) return;
   unfinished_ = message;
-  unfinished_ += " (line " + std::to_string(line_of(at)) + ", column " +
-                 std::to_string(column_of(at)) + ")";
+  unfinished_ +=
+      " (line " + std::to_string(line_of(at)) + ", column " + std::to_string(column_of(at)) + ")";
 }
 
 ReadStatus Reader::read(Value& out, std::string& error) {
@@ -202,14 +208,23 @@ Reader::Step Reader::string(Value& out) {
     if (pos_ >= text_.size()) break;
     c = text_[pos_++];
     switch (c) {
-      case 'n': s += '\n'; break;
-      case 'r': s += '\r'; break;
-      case 't': s += '\t'; break;
-      case 'e': s += '\x1b'; break;
+      case 'n':
+        s += '\n';
+        break;
+      case 'r':
+        s += '\r';
+        break;
+      case 't':
+        s += '\t';
+        break;
+      case 'e':
+        s += '\x1b';
+        break;
       default:
         if (c >= '0' && c <= '7') {
           int v = c - '0';
-          for (int k = 0; k < 2 && pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '7'; ++k)
+          for (int k = 0; k < 2 && pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '7';
+               ++k)
             v = v * 8 + (text_[pos_++] - '0');
           s += static_cast<char>(v & 0xff);
         } else {
@@ -228,8 +243,10 @@ Reader::Step Reader::atom(Value& out) {
   if (token == ".") return fail("misplaced dot on input", start);
   if (parse_number(token, out)) return Step::Ok;
   std::string name = upper(token);
-  if (name == "NIL") out = Value();
-  else out = Value(symbols_.intern(name));
+  if (name == "NIL")
+    out = Value();
+  else
+    out = Value(symbols_.intern(name));
   return Step::Ok;
 }
 

@@ -84,9 +84,12 @@ class FormBuffer {
 
 std::string history_path() {
   std::string base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) base = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.local/share";
-  else return {};
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    base = std::string(home) + "/.local/share";
+  else
+    return {};
   const std::string dir = base + "/karlisp";
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -94,7 +97,9 @@ std::string history_path() {
 }
 
 std::string g_prompt = "Command: ";
-char* prompt_text(EditLine*) { return g_prompt.data(); }
+char* prompt_text(EditLine*) {
+  return g_prompt.data();
+}
 
 // libedit with its history, loaded from and saved to the user's data folder.
 class LineEditor {

@@ -38,7 +38,8 @@ int run_session(const Options& opts, const std::string& exe_folder) {
   Output out;
   Interp in(out);
   Apps& apps = in.apps();
-  apps.set_search_path(opts.app_path.empty() ? std::vector<std::string>{exe_folder} : opts.app_path);
+  apps.set_search_path(opts.app_path.empty() ? std::vector<std::string>{exe_folder}
+                                             : opts.app_path);
   apps.set_trace(opts.trace);
   apps.set_child_stdout_to_stderr(opts.batch_protocol);
   if (opts.batch_protocol) {

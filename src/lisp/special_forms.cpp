@@ -38,7 +38,8 @@ bool sf_setq(Interp& in, const Value& args, Value& out) {
   out = Value();
   for (Value rest = args; rest.is(Tag::Cons); rest = cdr(cdr(rest))) {
     const Value& target = car(rest);
-    if (!target.is(Tag::Sym) || target.as<Symbol>()->protect) return in.type_error("symbolp", target);
+    if (!target.is(Tag::Sym) || target.as<Symbol>()->protect)
+      return in.type_error("symbolp", target);
     if (!cdr(rest).is(Tag::Cons)) return in.fail("too few arguments");
     if (!in.eval(car(cdr(rest)), out)) return false;
     target.as<Symbol>()->value = out;
@@ -120,7 +121,9 @@ bool sf_foreach(Interp& in, const Value& args, Value& out) {
   return ok;
 }
 
-bool sf_progn(Interp& in, const Value& args, Value& out) { return in.eval_body(args, out); }
+bool sf_progn(Interp& in, const Value& args, Value& out) {
+  return in.eval_body(args, out);
+}
 
 bool sf_and(Interp& in, const Value& args, Value& out) {
   for (Value rest = args; rest.is(Tag::Cons); rest = cdr(rest)) {
@@ -171,9 +174,18 @@ bool sf_function(Interp& in, const Value& args, Value& out) {
 }
 
 const SpecialDef kSpecialForms[] = {
-    {"quote", sf_quote},   {"setq", sf_setq},       {"if", sf_if},         {"cond", sf_cond},
-    {"while", sf_while},   {"repeat", sf_repeat},   {"foreach", sf_foreach}, {"progn", sf_progn},
-    {"and", sf_and},       {"or", sf_or},           {"defun", sf_defun},   {"lambda", sf_lambda},
+    {"quote", sf_quote},
+    {"setq", sf_setq},
+    {"if", sf_if},
+    {"cond", sf_cond},
+    {"while", sf_while},
+    {"repeat", sf_repeat},
+    {"foreach", sf_foreach},
+    {"progn", sf_progn},
+    {"and", sf_and},
+    {"or", sf_or},
+    {"defun", sf_defun},
+    {"lambda", sf_lambda},
     {"function", sf_function},
 };
 

@@ -16,20 +16,36 @@ void release_children(Object* o, std::vector<Object*>& dead) {
       c->cdr.release_into(dead);
       break;
     }
-    case Tag::Usubr: static_cast<Usubr*>(o)->body.release_into(dead); break;
-    default: break;
+    case Tag::Usubr:
+      static_cast<Usubr*>(o)->body.release_into(dead);
+      break;
+    default:
+      break;
   }
 }
 
 void destroy(Object* o) {
   switch (o->tag) {
-    case Tag::Str: delete static_cast<String*>(o); break;
-    case Tag::Cons: delete static_cast<Cons*>(o); break;
-    case Tag::Subr: delete static_cast<Subr*>(o); break;
-    case Tag::Usubr: delete static_cast<Usubr*>(o); break;
-    case Tag::Exsubr: delete static_cast<Exsubr*>(o); break;
-    case Tag::File: delete static_cast<File*>(o); break;
-    default: assert(false && "symbols belong to their table");
+    case Tag::Str:
+      delete static_cast<String*>(o);
+      break;
+    case Tag::Cons:
+      delete static_cast<Cons*>(o);
+      break;
+    case Tag::Subr:
+      delete static_cast<Subr*>(o);
+      break;
+    case Tag::Usubr:
+      delete static_cast<Usubr*>(o);
+      break;
+    case Tag::Exsubr:
+      delete static_cast<Exsubr*>(o);
+      break;
+    case Tag::File:
+      delete static_cast<File*>(o);
+      break;
+    default:
+      assert(false && "symbols belong to their table");
   }
 }
 
@@ -69,20 +85,28 @@ bool Value::same(const Value& o) const {
   return p_.integer == o.p_.integer;
 }
 
-Value make_string(std::string text) { return Value(new String(std::move(text))); }
+Value make_string(std::string text) {
+  return Value(new String(std::move(text)));
+}
 
-Value cons(Value a, Value d) { return Value(new Cons(std::move(a), std::move(d))); }
+Value cons(Value a, Value d) {
+  return Value(new Cons(std::move(a), std::move(d)));
+}
 
 void ListBuilder::add(Value v) {
   auto* c = new Cons(std::move(v), Value());
-  if (!tail_) head_ = Value(c);
-  else tail_->cdr = Value(c);
+  if (!tail_)
+    head_ = Value(c);
+  else
+    tail_->cdr = Value(c);
   tail_ = c;
 }
 
 void ListBuilder::tail(Value v) {
-  if (!tail_) head_ = std::move(v);
-  else tail_->cdr = std::move(v);
+  if (!tail_)
+    head_ = std::move(v);
+  else
+    tail_->cdr = std::move(v);
 }
 
 std::string upper(std::string_view s) {
@@ -98,7 +122,9 @@ SymbolTable::SymbolTable() {
   null_ = intern("");
 }
 
-SymbolTable::~SymbolTable() { clear_values(); }
+SymbolTable::~SymbolTable() {
+  clear_values();
+}
 
 Symbol* SymbolTable::intern(std::string_view name) {
   std::string key = upper(name);

@@ -28,10 +28,23 @@ struct Object {
 class Value {
  public:
   Value() { p_.integer = 0; }
-  static Value integer(int32_t v) { Value x; x.tag_ = Tag::Int; x.p_.integer = v; return x; }
-  static Value real(double v) { Value x; x.tag_ = Tag::Real; x.p_.real = v; return x; }
+  static Value integer(int32_t v) {
+    Value x;
+    x.tag_ = Tag::Int;
+    x.p_.integer = v;
+    return x;
+  }
+  static Value real(double v) {
+    Value x;
+    x.tag_ = Tag::Real;
+    x.p_.real = v;
+    return x;
+  }
   /// Takes a reference to `o` (which may be fresh, with no references yet).
-  explicit Value(Object* o) : tag_(o->tag), has_obj_(true) { p_.obj = o; ++o->refs; }
+  explicit Value(Object* o) : tag_(o->tag), has_obj_(true) {
+    p_.obj = o;
+    ++o->refs;
+  }
 
   Value(const Value& v) noexcept : tag_(v.tag_), has_obj_(v.has_obj_), p_(v.p_) {
     if (has_obj_) ++p_.obj->refs;
@@ -56,7 +69,9 @@ class Value {
     if (old) drop(old);
     return *this;
   }
-  ~Value() { if (has_obj_) drop(p_.obj); }
+  ~Value() {
+    if (has_obj_) drop(p_.obj);
+  }
 
   Tag tag() const { return tag_; }
   bool nil() const { return tag_ == Tag::Nil; }
@@ -68,7 +83,10 @@ class Value {
   /// A number as a double (an integer converted).
   double as_double() const { return tag_ == Tag::Int ? p_.integer : p_.real; }
   Object* object() const { return has_obj_ ? p_.obj : nullptr; }
-  template <class T> T* as() const { return static_cast<T*>(p_.obj); }
+  template <class T>
+  T* as() const {
+    return static_cast<T*>(p_.obj);
+  }
   bool same(const Value& o) const;  // eq: identity of objects, value of numbers
 
   /// Drops this value's reference, queueing the object on `dead` when it was the last one.
@@ -106,8 +124,8 @@ struct Cons : Object {
 };
 
 struct Symbol : Object {
-  std::string name;  // upper case; empty for the null symbol
-  Value value;       // functions and variables share this one cell
+  std::string name;      // upper case; empty for the null symbol
+  Value value;           // functions and variables share this one cell
   bool protect = false;  // nil-like constants that setq must refuse
   explicit Symbol(std::string n) : Object(Tag::Sym), name(std::move(n)) { refs = 1; }
 };
@@ -132,7 +150,7 @@ struct Subr : Object {
 struct Usubr : Object {
   std::string name;  // "LAMBDA" for an anonymous one
   std::vector<Symbol*> params, locals;
-  Value body;        // list of forms
+  Value body;  // list of forms
   Usubr() : Object(Tag::Usubr) {}
 };
 
@@ -159,8 +177,12 @@ struct File : Object {
 
 Value make_string(std::string text);
 Value cons(Value car, Value cdr);
-inline const Value& car(const Value& v) { return v.as<Cons>()->car; }
-inline const Value& cdr(const Value& v) { return v.as<Cons>()->cdr; }
+inline const Value& car(const Value& v) {
+  return v.as<Cons>()->car;
+}
+inline const Value& cdr(const Value& v) {
+  return v.as<Cons>()->cdr;
+}
 
 /// Builds a proper list by appending at the end.
 class ListBuilder {
@@ -168,7 +190,11 @@ class ListBuilder {
   void add(Value v);
   /// Makes `v` the final cdr (a dotted list).
   void tail(Value v);
-  Value take() { tail_ = nullptr; return std::move(head_); }
+  Value take() {
+    tail_ = nullptr;
+    return std::move(head_);
+  }
+
  private:
   Value head_;
   Cons* tail_ = nullptr;
@@ -184,6 +210,7 @@ class SymbolTable {
   Symbol* null_symbol() const { return null_; }
   /// Every symbol, for clearing the values before the table goes.
   void clear_values();
+
  private:
   std::unordered_map<std::string, std::unique_ptr<Symbol>> map_;
   Symbol* t_ = nullptr;

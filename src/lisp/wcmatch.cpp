@@ -7,8 +7,12 @@ namespace lisp {
 
 namespace {
 
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool is_alpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_digit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
+bool is_alpha(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // Matches the set that starts just after '[' at `p`; `end` is left just after the ']'.
 bool match_set(std::string_view pat, size_t p, unsigned char c, size_t& end) {
@@ -39,16 +43,22 @@ bool match_set(std::string_view pat, size_t p, unsigned char c, size_t& end) {
 bool match_one(std::string_view pat, size_t p, unsigned char c, size_t& next) {
   next = p + 1;
   switch (pat[p]) {
-    case '#': return is_digit(c);
-    case '@': return is_alpha(c);
-    case '.': return !is_digit(c) && !is_alpha(c);
-    case '?': return true;
-    case '[': return match_set(pat, p + 1, c, next);
+    case '#':
+      return is_digit(c);
+    case '@':
+      return is_alpha(c);
+    case '.':
+      return !is_digit(c) && !is_alpha(c);
+    case '?':
+      return true;
+    case '[':
+      return match_set(pat, p + 1, c, next);
     case '`':
       if (p + 1 >= pat.size()) return c == '`';
       next = p + 2;
       return c == static_cast<unsigned char>(pat[p + 1]);
-    default: return c == static_cast<unsigned char>(pat[p]);
+    default:
+      return c == static_cast<unsigned char>(pat[p]);
   }
 }
 
@@ -84,9 +94,12 @@ std::vector<std::string_view> alternatives(std::string_view pattern) {
   bool in_set = false;
   for (size_t i = 0; i < pattern.size(); ++i) {
     const char c = pattern[i];
-    if (c == '`') ++i;
-    else if (c == '[') in_set = true;
-    else if (c == ']') in_set = false;
+    if (c == '`')
+      ++i;
+    else if (c == '[')
+      in_set = true;
+    else if (c == ']')
+      in_set = false;
     else if (c == ',' && !in_set) {
       out.push_back(pattern.substr(start, i - start));
       start = i + 1;

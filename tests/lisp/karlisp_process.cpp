@@ -97,7 +97,9 @@ Karlisp::~Karlisp() {
   if (pid_ > 0) finish(0);
 }
 
-std::string Karlisp::output() const { return slurp(dir_.path() + "/stdout"); }
+std::string Karlisp::output() const {
+  return slurp(dir_.path() + "/stdout");
+}
 
 bool Karlisp::wait_for_output(const std::string& text, int timeout_ms) {
   for (int waited = 0; waited <= timeout_ms; waited += 10) {

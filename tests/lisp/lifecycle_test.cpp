@@ -53,7 +53,9 @@ TEST(Lifecycle, QuitUnloadsEveryApplication) {
 
 TEST(Lifecycle, InterruptTakesEffectWhenTheResultHasArrived) {
   // Piped input: the error is reported and reading goes on, so the application's fate shows.
-  Karlisp k({"-n"}, "(xload \"lisptest\")\n(progn (lt_sleep 1500) (setq after 'ran))\nafter\n(lt_echo 5)\n");
+  Karlisp k(
+      {"-n"},
+      "(xload \"lisptest\")\n(progn (lt_sleep 1500) (setq after 'ran))\nafter\n(lt_echo 5)\n");
   ASSERT_TRUE(k.wait_for_output("\"lisptest\"\n", 10000)) << k.output();
   const auto start = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -74,7 +76,8 @@ TEST(Lifecycle, ApplicationsThatFailToLoad) {
     const char* err;
   };
   const Row rows[] = {
-      {"exit", "", "xload failed: lisptest: its link did not open: end of file on its link (exit status 5)"},
+      {"exit", "",
+       "xload failed: lisptest: its link did not open: end of file on its link (exit status 5)"},
       {"refuse", "", "xload failed: lisptest: the application refused the load request"},
       {"badname", "bad name: -5001\nlisptest loaded\n\"lisptest\"\n(2)\n", nullptr},
   };

@@ -38,14 +38,17 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  void type(const std::string& keys) { ASSERT_EQ(write(fd_, keys.data(), keys.size()), ssize_t(keys.size())); }
+  void type(const std::string& keys) {
+    ASSERT_EQ(write(fd_, keys.data(), keys.size()), ssize_t(keys.size()));
+  }
 
   /// Reads until the screen (everything read since the last call) holds `text`.
   bool expect(const std::string& text, int timeout_ms = 5000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (screen_.find(text) == std::string::npos) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          end - std::chrono::steady_clock::now()).count();
+                            end - std::chrono::steady_clock::now())
+                            .count();
       if (left <= 0) return false;
       pollfd p{fd_, POLLIN, 0};
       if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
@@ -88,7 +91,8 @@ TEST(Prompt, EditsEvaluatesCancelsAndKeepsHistory) {
   ASSERT_TRUE(t.expect("*Cancel*")) << "Ctrl-C cancels the input: " << t.screen();
   ASSERT_TRUE(t.expect("Command: ")) << t.screen();
   t.type("!q\r");
-  ASSERT_TRUE(t.expect("nil\r\nCommand: ")) << "the cancelled input was not evaluated: " << t.screen();
+  ASSERT_TRUE(t.expect("nil\r\nCommand: "))
+      << "the cancelled input was not evaluated: " << t.screen();
   t.type("(while t)\r");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   t.type("\x03");

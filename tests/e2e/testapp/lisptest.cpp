@@ -15,17 +15,24 @@
 namespace {
 
 // (lt_echo args...): the arguments as one list, converted there and back.
-int lt_echo(resbuf* args) { return ads_retlist(args); }
+int lt_echo(resbuf* args) {
+  return ads_retlist(args);
+}
 
 // (lt_value x): x alone, through the value call of its type.
 int lt_value(resbuf* args) {
   if (!args) return ads_retnil();
   switch (args->restype) {
-    case RTSTR: return ads_retstr(args->resval.rstring);
-    case RTSHORT: return ads_retint(args->resval.rint);
-    case RTREAL: return ads_retreal(args->resval.rreal);
-    case RTT: return ads_rett();
-    default: return ads_retnil();
+    case RTSTR:
+      return ads_retstr(args->resval.rstring);
+    case RTSHORT:
+      return ads_retint(args->resval.rint);
+    case RTREAL:
+      return ads_retreal(args->resval.rreal);
+    case RTT:
+      return ads_rett();
+    default:
+      return ads_retnil();
   }
 }
 
@@ -37,10 +44,14 @@ int lt_print(resbuf* args) {
 }
 
 // No value set at all.
-int lt_none(resbuf*) { return RTNORM; }
+int lt_none(resbuf*) {
+  return RTNORM;
+}
 
 // The request fails: the host's error.
-int lt_fail(resbuf*) { return RTERROR; }
+int lt_fail(resbuf*) {
+  return RTERROR;
+}
 
 // Prints, then the process ends in the middle of the call.
 int lt_die(resbuf*) {
@@ -60,7 +71,9 @@ int lt_garbage(resbuf*) {
 }
 
 // From now on the process ignores the host's CLOSE for a long time.
-void linger() { std::this_thread::sleep_for(std::chrono::seconds(60)); }
+void linger() {
+  std::this_thread::sleep_for(std::chrono::seconds(60));
+}
 int lt_stubborn(resbuf*) {
   std::atexit(linger);
   return ads_rett();
@@ -74,7 +87,9 @@ int lt_sleep(resbuf* args) {
 }
 
 // (lt_pid): the process id, as text.
-int lt_pid(resbuf*) { return ads_retstr(std::to_string(getpid()).c_str()); }
+int lt_pid(resbuf*) {
+  return ads_retstr(std::to_string(getpid()).c_str());
+}
 
 struct Function {
   const char* name;
@@ -82,8 +97,8 @@ struct Function {
 };
 
 const Function kFunctions[] = {
-    {"lt_echo", lt_echo},       {"lt_value", lt_value}, {"lt_print", lt_print},
-    {"lt_none", lt_none},       {"lt_fail", lt_fail},   {"lt_die", lt_die},
+    {"lt_echo", lt_echo},       {"lt_value", lt_value},       {"lt_print", lt_print},
+    {"lt_none", lt_none},       {"lt_fail", lt_fail},         {"lt_die", lt_die},
     {"lt_garbage", lt_garbage}, {"lt_stubborn", lt_stubborn}, {"lt_sleep", lt_sleep},
     {"LT_Pid", lt_pid},
 };
