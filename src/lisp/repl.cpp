@@ -175,20 +175,31 @@ int run_prompt(Interp& in) {
   return in.exit_requested() ? in.exit_code() : 0;
 }
 
+// One whole line of standard input, however long, its end included. False at the end.
+bool read_line(std::string& line) {
+  line.clear();
+  for (;;) {
+    const int c = std::fgetc(stdin);
+    if (c == EOF) {
+      if (std::ferror(stdin) && errno == EINTR) {
+        std::clearerr(stdin);  // Ctrl-C while waiting for input: nothing runs to cancel
+        Interp::clear_interrupt();
+        continue;
+      }
+      return !line.empty();
+    }
+    line += static_cast<char>(c);
+    if (c == '\n') return true;
+  }
+}
+
 int run_piped(Interp& in) {
   FormBuffer forms;
   bool any_error = false;
-  char chunk[4096];
-  for (;;) {
-    if (!std::fgets(chunk, sizeof chunk, stdin)) {
-      if (std::ferror(stdin) && errno == EINTR) {
-        std::clearerr(stdin);
-        continue;
-      }
-      break;
-    }
+  std::string line;
+  while (read_line(line)) {
     bool error = false, exit = false;
-    forms.feed(in, chunk, false, error, exit);
+    forms.feed(in, line, false, error, exit);
     any_error = any_error || error;
     if (exit) return in.exit_code();
   }
