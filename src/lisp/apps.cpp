@@ -18,7 +18,6 @@ namespace {
 constexpr int16_t kRqXload = 100;
 constexpr int16_t kRqXunld = 101;
 constexpr int16_t kRsRslt = 1;
-constexpr int16_t kRsErr = 3;
 constexpr int16_t kRtNorm = 5100;
 constexpr int16_t kRtError = -5001;
 // How long an application may take to exit after CLOSE or a broken link.
@@ -312,9 +311,11 @@ bool Apps::call(Interp& in, const Exsubr& fn, Args args, Value& out) {
   std::string error;
   for (const Value& a : args)
     if (!append_argument(a, chain, error)) return in.fail(error);
+  std::string request = wire::subr_payload(fn.code, chain);
+  if (request.size() > wire::kMaxPayload) return in.fail("arguments too large for the link");
   int16_t code = 0;
   wire::Chain value;
-  if (!send(*app, wire::Frame{wire::Kind::Request, wire::subr_payload(fn.code, chain)}) ||
+  if (!send(*app, wire::Frame{wire::Kind::Request, std::move(request)}) ||
       !exchange(in, *app, code, value, error)) {
     const std::string name = app->name;
     if (error.empty()) error = "its link is broken";
@@ -324,8 +325,7 @@ bool Apps::call(Interp& in, const Exsubr& fn, Args args, Value& out) {
   }
   // Ctrl-C during the call takes effect now that its result is in.
   if (in.take_interrupt()) return false;
-  if (code == kRsErr) return in.fail("ADS request error");
-  if (code != kRsRslt) return in.fail("ADS request error");
+  if (code != kRsRslt) return in.fail("ADS request error");  // RSERR, or any other code
   if (!value_of_chain(in.symbols(), value, out, error)) {
     const std::string name = app->name;
     std::string how = remove(*app, false);
