@@ -43,6 +43,15 @@ lt_pid
 ;! ^bad argument type for an application function: #<FILE "C/file">$
 (lt_fail)
 ;! ^ADS request error$
+;; arguments beyond the link's largest frame fail the call alone
+(progn (setq big "xxxxxxxxxxxxxxxx") (repeat 20 (setq big (strcat big big))) (strlen big))
+;=> 16777216
+(lt_echo big)
+;! ^arguments too large for the link$
+(lt_echo "still here")
+;=> ("still here")
+(setq big nil)
+;=> nil
 ;; karven still answers in between
 (type (kar_win))
 ;/ .
