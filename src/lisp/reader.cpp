@@ -90,7 +90,6 @@ Reader::Step Reader::skip_blank() {
       }
       pos_ = end + 2;
     } else if (c == ';') {
-      if (pos_ + 1 == text_.size()) return Step::Ok;  // a lone ; at the very end
       size_t end = text_.find('\n', pos_);
       pos_ = end == std::string_view::npos ? text_.size() : end + 1;
     } else {
@@ -240,6 +239,7 @@ Reader::Step Reader::atom(Value& out) {
   const size_t start = pos_;
   while (pos_ < text_.size() && !delimiter(text_[pos_])) ++pos_;
   std::string_view token = text_.substr(start, pos_ - start);
+  if (token.empty()) return fail("unexpected character on input", start);  // never loop in place
   if (token == ".") return fail("misplaced dot on input", start);
   if (parse_number(token, out)) return Step::Ok;
   std::string name = upper(token);

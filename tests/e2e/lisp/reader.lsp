@@ -84,6 +84,12 @@ foo
 ;! misplaced dot on input
 (read ";| never closed")
 ;! malformed comment on input
+(read "(a ;")
+;! malformed list on input \(line 1, column 1\)
+(read "x;")
+;=> X
+(read ";")
+;=> nil
 ;; nesting beyond the reader's limit is an error, not a crash
 (progn (setq deep "") (repeat 20000 (setq deep (strcat deep "("))) (read deep))
 ;! nesting too deep on input
