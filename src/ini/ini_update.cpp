@@ -45,8 +45,8 @@ int lock_ini(dos::Machine& m, std::string_view file, dos::FileLock& lock) {
 /// process that created it meanwhile wins (the update then starts over and edits that file).
 Outcome create_ini(dos::Machine& m, std::string_view file, const EntryEdit& edit);
 
-/// Where the rename cannot reach the file's folder (another host filesystem), the file is
-/// created in place, exclusively; a failed write removes it again.
+/// Where no temporary file can be made, or the rename cannot reach the file's folder (another
+/// host filesystem), the file is created in place, exclusively; a failed write removes it again.
 Outcome create_in_place(dos::Machine& m, std::string_view file, const EntryEdit& edit) {
   dos::TextFile* out = m.fopen(file, "wx");
   if (out == nullptr) return m.last_error() == dos::kFileExists ? Outcome::again : Outcome::failed;
@@ -59,7 +59,9 @@ Outcome create_in_place(dos::Machine& m, std::string_view file, const EntryEdit&
 
 Outcome create_ini(dos::Machine& m, std::string_view file, const EntryEdit& edit) {
   TempFile temp(m);
-  if (!temp.create()) return Outcome::failed;
+  // A root that takes no file (full, or write-protected) does not keep a new file from being
+  // made in a folder that can take it.
+  if (!temp.create()) return create_in_place(m, file, edit);
   if (!write_new_ini_text(m, temp.stream(), edit)) return Outcome::failed;
   report_step(UpdateStep::temp_written, temp.path());
   if (!temp.flush_and_close()) return Outcome::failed;

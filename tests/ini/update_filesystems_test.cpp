@@ -3,6 +3,7 @@
 // in a child with a mount namespace of its own, so the mounts it makes vanish with it.
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -74,6 +75,33 @@ TEST_F(UpdateFilesystemsTest, IniFileOnAnotherHostFilesystemIsNotReplaced) {
   const int status = in_namespace(c_drive.path(), d_drive.path(), mount_sub, other_filesystem);
   if (status == kSkip) GTEST_SKIP() << "no mount namespace here";
   EXPECT_EQ(status, 0) << "the check that failed (see other_filesystem)";
+}
+
+/// C: a drive whose root takes no file (read-only), with a writable folder SUB of its own.
+int mount_read_only_root(const std::string& c, const std::string&) {
+  if (!mount_tmpfs(c, "size=1m")) return kSkip;
+  if (::mkdir((c + "/SUB").c_str(), 0755) != 0) return kSkip;
+  if (::mount("none", c.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return kSkip;
+  return mount_tmpfs(c + "/SUB", "size=1m") ? 0 : kSkip;
+}
+
+int read_only_root(const std::string& c, const std::string&) {
+  // A missing file needs no temporary file: it is created in its folder.
+  if (ini::update_ini_entry("S", "k", "v", "C:\\SUB\\NEW.INI") != 1) return 1;
+  if (read_host(c + "/SUB/NEW.INI") != "[S]\r\nk=v\r\n") return 2;
+  if (ini_tests::entries_of(c + "/SUB") != ini_tests::names({"NEW.INI"})) return 3;
+  // An existing file cannot be rewritten without one: nil, the file as it was.
+  if (ini::update_ini_entry("S", "k", "w", "C:\\SUB\\NEW.INI") != 0) return 4;
+  if (read_host(c + "/SUB/NEW.INI") != "[S]\r\nk=v\r\n") return 5;
+  if (ini_tests::entries_of(c) != ini_tests::names({"SUB"})) return 6;
+  return 0;
+}
+
+TEST_F(UpdateFilesystemsTest, MissingFileIsCreatedWhereTheRootTakesNoTemporaryFile) {
+  const int status =
+      in_namespace(c_drive.path(), d_drive.path(), mount_read_only_root, read_only_root);
+  if (status == kSkip) GTEST_SKIP() << "no mount namespace here";
+  EXPECT_EQ(status, 0) << "the check that failed (see read_only_root)";
 }
 
 int mount_small_d(const std::string&, const std::string& d) {
