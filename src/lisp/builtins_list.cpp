@@ -117,6 +117,7 @@ bool b_assoc(Interp& in, Args a, Value& out) {
 bool subst_tree(Interp& in, const Value& repl, const Value& old, const Value& tree, int depth,
                 Value& out) {
   if (depth > kMaxTreeDepth) return in.fail("stack overflow");
+  if (in.take_interrupt()) return false;  // a tree with much sharing can take long
   if (equal_values(tree, old, 0)) {
     out = repl;
     return true;
