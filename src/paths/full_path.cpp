@@ -13,6 +13,11 @@ bool is_drive_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <
 
 /// The text being composed, in the caller's fixed buffer; every append is checked against its
 /// size, so the buffer is never overrun.
+///
+/// A backslash that ends a component may take the last byte, the terminator's place: the text
+/// is then unterminated until that backslash goes again (taken off at the end, or by a ".."), so
+/// a full path that fills the buffer but for its terminator is composed, not refused for the
+/// separator it carries on the way.
 class Composer {
  public:
   Composer(char* buf, size_t size) : buf_(buf), size_(size) { buf_[0] = '\0'; }
@@ -25,6 +30,15 @@ class Composer {
     return true;
   }
   bool push(char c) { return append(std::string_view(&c, 1)); }
+  /// Appends a backslash, which may take the terminator's place (see above).
+  bool push_separator() {
+    if (len_ >= size_) return false;
+    buf_[len_++] = '\\';
+    if (len_ < size_) buf_[len_] = '\0';
+    return true;
+  }
+  /// True when the text and its terminator fit the buffer.
+  bool terminated() const { return len_ < size_; }
   /// Takes over the text that a service has written into the buffer.
   void adopt() { len_ = std::strlen(buf_); }
   void truncate(size_t len) {
@@ -64,7 +78,7 @@ size_t copy_network_root(std::string_view in, Composer& out) {
     }
     ++separators;
     if (separators >= 3 && is_separator(in[i - 1])) return 0;
-    if (!out.push('\\')) return 0;
+    if (!out.push_separator()) return 0;
     if (separators == 4) return i + 1;
   }
   return i;
@@ -89,7 +103,7 @@ int start_drive_path(std::string_view in, char drive, Composer& out, size_t size
   if (dir == nullptr) return -1;
   out.adopt();
   if (drive != 0) out.text()[0] = drive;
-  if (out.back() != '\\' && !out.push('\\')) return -1;
+  if (out.back() != '\\' && !out.push_separator()) return -1;
   return 0;
 }
 
@@ -107,7 +121,7 @@ bool append_components(std::string_view rest, size_t root, Composer& out) {
       if (!out.drop_component(root)) return false;
       continue;
     }
-    if (!out.append(component) || !out.push('\\')) return false;
+    if (!out.append(component) || !out.push_separator()) return false;
   }
   return true;
 }
@@ -142,7 +156,7 @@ char* compose_full_path(char* result, std::string_view path, size_t size) {
   }
   if (!append_components(path.substr(consumed), root, out)) return nullptr;
   if (out.back() == '\\' && !is_drive_root(out)) out.truncate(out.size() - 1);
-  return result;
+  return out.terminated() ? result : nullptr;
 }
 
 }  // namespace paths

@@ -86,12 +86,16 @@ TEST_F(FullPath, ComposesTheAbsoluteForm) {
 
 TEST_F(FullPath, ResultMustFitTheBuffer) {
   char buf[paths::kPathBufferSize];
-  // Each component is appended with its backslash before the last one is taken off, so the
-  // longest component below a root is 255 characters.
-  std::string fits = "C:\\" + std::string(255, 'N');
-  ASSERT_NE(paths::compose_full_path(buf, fits), nullptr);
-  EXPECT_EQ(std::string(buf), fits);
+  // A full path of 259 characters fits: the backslash behind its last component is taken off
+  // again, so it never needs a byte of its own.
+  std::string fits = "C:\\" + std::string(256, 'N');
+  for (const std::string& input : {fits, fits + "\\", fits + "\\.", fits + "\\.\\"}) {
+    ASSERT_NE(paths::compose_full_path(buf, input), nullptr) << "input=" << input;
+    EXPECT_EQ(std::string(buf), fits) << "input=" << input;
+  }
   EXPECT_EQ(paths::compose_full_path(buf, fits + "N"), nullptr);
+  EXPECT_EQ(paths::compose_full_path(buf, fits + "\\X"), nullptr);
+  EXPECT_EQ(paths::compose_full_path(buf, fits + "\\X\\.."), nullptr);  // X did not fit on the way
   std::string network = "\\\\" + std::string(300, 'S');
   EXPECT_EQ(paths::compose_full_path(buf, network), nullptr);
 }
@@ -104,9 +108,33 @@ TEST_F(FullPath, CurrentDirectoryThatDoesNotFitFails) {
   char tiny[7];
   EXPECT_EQ(paths::compose_full_path(tiny, "", sizeof tiny), nullptr);
   EXPECT_EQ(paths::compose_full_path(exact, "X", sizeof exact), nullptr);
+  for (const char* same : {".", "C:", "C:.", "\\ACAD\\"}) {
+    ASSERT_NE(paths::compose_full_path(exact, same, sizeof exact), nullptr) << "input=" << same;
+    EXPECT_STREQ(exact, "C:\\ACAD") << "input=" << same;
+  }
   char room[9];  // room for "C:\ACAD\" while ".." is taken off
   ASSERT_NE(paths::compose_full_path(room, "..", sizeof room), nullptr);
   EXPECT_STREQ(room, "C:\\");
+}
+
+TEST_F(FullPath, CurrentDirectoryOf259Characters) {
+  // "C:\", 28 folders of eight letters and one of four: 259 characters.
+  std::string host;
+  for (int i = 0; i < 28; ++i) host += "DDDDDDDD/";
+  host += "EEEE";
+  c_drive.mkdir(host);
+  std::string dos = host;
+  for (char& ch : dos) ch = ch == '/' ? '\\' : ch;
+  dos = "C:\\" + dos;
+  ASSERT_EQ(dos.size(), 259u);
+  enter(dos.c_str());
+  for (const char* same : {"", ".", "C:", "C:.", "..\\EEEE"}) {
+    char buf[paths::kPathBufferSize];
+    ASSERT_NE(paths::compose_full_path(buf, same), nullptr) << "input=" << same;
+    EXPECT_EQ(std::string(buf), dos) << "input=" << same;
+  }
+  char buf[paths::kPathBufferSize];
+  EXPECT_EQ(paths::compose_full_path(buf, "X"), nullptr);
 }
 
 TEST_F(FullPath, FollowsTheCurrentDrive) {

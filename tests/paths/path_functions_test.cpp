@@ -49,6 +49,7 @@ TEST_F(PathFunctions, FullPathOfAnArgument) {
       {"C:\\", "c:\\\xe4\xf6x\x84", "C:\\\xe4\xf6X\x84"},  // a to z only
       {"C:\\", dots, "C:\\"},
       {"C:\\", dots + ".", "nil"},  // 260 characters: more than the path buffer holds
+      {"C:\\", "c:/" + std::string(256, 'n'), "C:\\" + std::string(256, 'N')},  // 259 fit
   };
   for (const OneArgCase& c : cases) {
     ASSERT_EQ(machine->change_dir(c.cwd), 0);
