@@ -11,20 +11,18 @@
 #include <thread>
 
 #include "link/wire.h"
+#include "raw_frames.h"
 #include "support/karven_process.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+using bench_support::frame_bytes;
+using bench_support::read_exact;
+using bench_support::write_all;
+
 constexpr int16_t kRqSubr = 102;
 constexpr int16_t kKarWin = 28;
-
-std::string frame_bytes(wire::Kind kind, const std::string& payload) {
-  std::string out;
-  wire::put_u32(out, static_cast<uint32_t>(payload.size()));
-  wire::put_u16(out, static_cast<uint16_t>(kind));
-  return out + payload;
-}
 
 const std::string& request_bytes() {
   static const std::string bytes =
@@ -35,20 +33,6 @@ const std::string& request_bytes() {
 // The size of karven's answer to the request, learnt from the real process; the bare ping-pong
 // answers with as many bytes.
 size_t result_size = 0;
-
-bool read_exact(int fd, char* buf, size_t len) {
-  while (len > 0) {
-    ssize_t n = ::read(fd, buf, len);
-    if (n <= 0) return false;
-    buf += n;
-    len -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool write_all(int fd, const std::string& bytes) {
-  return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-}
 
 void BM_KarvenRoundTrip(benchmark::State& state) {
   testing_support::ScopedTempDir drive;

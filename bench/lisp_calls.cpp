@@ -17,8 +17,13 @@
 #include <vector>
 
 #include "link/wire.h"
+#include "raw_frames.h"
 
 namespace {
+
+using bench_support::frame_bytes;
+using bench_support::read_exact;
+using bench_support::write_all;
 
 using Clock = std::chrono::steady_clock;
 
@@ -65,27 +70,6 @@ std::vector<std::string> karlisp(const std::string& drive, const std::string& ex
   if (!app) args.push_back("-n");
   args.insert(args.end(), {"-e", expr});
   return args;
-}
-
-std::string frame_bytes(wire::Kind kind, const std::string& payload) {
-  std::string out;
-  wire::put_u32(out, static_cast<uint32_t>(payload.size()));
-  wire::put_u16(out, static_cast<uint16_t>(kind));
-  return out + payload;
-}
-
-bool read_exact(int fd, char* buf, size_t len) {
-  while (len > 0) {
-    ssize_t n = ::read(fd, buf, len);
-    if (n <= 0) return false;
-    buf += n;
-    len -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool write_all(int fd, const std::string& bytes) {
-  return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
 
 // kCalls round trips of a kar_win request and a nil result between two threads.
