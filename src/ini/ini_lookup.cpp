@@ -22,16 +22,16 @@ size_t store(std::string_view text, char* out, size_t size) {
 
 /// Reads up to the section's header and then to its entry of `key`. True with the entry in
 /// `line`; false when the file ends first or the section ends without it.
-bool find_entry(dos::Machine& m, dos::TextFile* f, std::string_view header, std::string_view key,
+bool find_entry(dos::TextFile* f, std::string_view header, std::string_view key,
                 IniLine& line) {
   for (;;) {
-    if (read_line_head(m, f, line) == 0) return false;
-    skip_line_rest(m, f, line);
+    if (read_line_head(f, line) == 0) return false;
+    skip_line_rest(f, line);
     if (is_header(line.view(), header)) break;
   }
   for (;;) {
-    if (read_line_head(m, f, line) == 0) return false;
-    skip_line_rest(m, f, line);
+    if (read_line_head(f, line) == 0) return false;
+    skip_line_rest(f, line);
     if (starts_section(line.view())) return false;
     if (matches_key(line.view(), key)) return true;
   }
@@ -49,7 +49,7 @@ size_t lookup_ini_entry(std::string_view section, std::string_view key,
   // so the whole header is compared and simply never matches.
   const std::string header = "[" + std::string(section) + "]";
   IniLine line;
-  const bool found = find_entry(m, f, header, key, line);
+  const bool found = find_entry(f, header, key, line);
   m.fclose(f);
   return store(found ? value_of(line.view()) : default_value, out, size);
 }

@@ -2,11 +2,19 @@
 
 #include <cstring>
 
+#include "dos/text_file.h"
+
 namespace ini {
 
 namespace {
 
 constexpr size_t kCopyChunk = 4096;
+
+/// The machine's read-a-character service, taken inline: the reader calls it once for every
+/// byte of a file, and an out-of-line call per byte costs more than the rest of the loop.
+inline int next_char(dos::TextFile* f) {
+  return f->getc();
+}
 
 bool is_blank(int c) {
   return c == ' ' || c == '\t';
@@ -15,13 +23,13 @@ bool is_blank(int c) {
 }  // namespace
 
 // The hot loop of every INI function: a character at a time, the terminator stored once.
-int read_line_head(dos::Machine& m, dos::TextFile* f, IniLine& line) {
+int read_line_head(dos::TextFile* f, IniLine& line) {
   line.length = 0;
   line.text[0] = '\0';
   line.cut = false;
-  int c = m.fgetc(f);
+  int c = next_char(f);
   if (c < 0) return 0;
-  while (is_blank(c)) c = m.fgetc(f);
+  while (is_blank(c)) c = next_char(f);
   char* p = line.text;
   char* const end = line.text + kLineMax;
   while (c >= 0 && c != '\n') {
@@ -30,17 +38,17 @@ int read_line_head(dos::Machine& m, dos::TextFile* f, IniLine& line) {
       line.cut = true;
       break;
     }
-    c = m.fgetc(f);
+    c = next_char(f);
   }
   *p = '\0';
   line.length = static_cast<size_t>(p - line.text);
   return 1;
 }
 
-void skip_line_rest(dos::Machine& m, dos::TextFile* f, IniLine& line) {
+void skip_line_rest(dos::TextFile* f, IniLine& line) {
   if (!line.cut) return;
   line.cut = false;
-  for (int c = m.fgetc(f); c >= 0 && c != '\n'; c = m.fgetc(f)) {
+  for (int c = next_char(f); c >= 0 && c != '\n'; c = next_char(f)) {
   }
 }
 
@@ -50,7 +58,7 @@ bool copy_line(dos::Machine& m, dos::TextFile* in, dos::TextFile* out, IniLine& 
     line.cut = false;
     char chunk[kCopyChunk];
     size_t n = 0;
-    for (int c = m.fgetc(in); c >= 0 && c != '\n'; c = m.fgetc(in)) {
+    for (int c = next_char(in); c >= 0 && c != '\n'; c = next_char(in)) {
       chunk[n++] = static_cast<char>(c);
       if (n == sizeof chunk) {
         if (!m.fputs(out, {chunk, n})) return false;
@@ -63,10 +71,9 @@ bool copy_line(dos::Machine& m, dos::TextFile* in, dos::TextFile* out, IniLine& 
 }
 
 int read_ini_line(dos::TextFile* f, char* line) {
-  dos::Machine& m = dos::machine();
   IniLine head;
-  const int got = read_line_head(m, f, head);
-  skip_line_rest(m, f, head);
+  const int got = read_line_head(f, head);
+  skip_line_rest(f, head);
   std::memcpy(line, head.text, head.length + 1);
   return got;
 }

@@ -28,10 +28,10 @@ int read_ini_line(dos::TextFile* f, char* line);
 /// Reads the head of the next line: 1 when a line was read, 0 at the end of the text. When 255
 /// characters were kept before the line end, `line.cut` is set and the rest of the line is left
 /// in the stream; the caller then takes it with skip_line_rest or copy_line_rest.
-int read_line_head(dos::Machine& m, dos::TextFile* f, IniLine& line);
+int read_line_head(dos::TextFile* f, IniLine& line);
 
 /// Reads and discards the rest of a cut line, its line end included.
-void skip_line_rest(dos::Machine& m, dos::TextFile* f, IniLine& line);
+void skip_line_rest(dos::TextFile* f, IniLine& line);
 
 /// Writes `line` to `out` whole: its head, the rest of a cut line as it stands in the stream
 /// (streamed in small pieces, so a line of any length takes bounded memory), then a line end.

@@ -17,7 +17,7 @@ bool put_entry(dos::Machine& m, dos::TextFile* out, const EntryEdit& edit) {
 
 bool copy_rest(dos::Machine& m, dos::TextFile* in, dos::TextFile* out) {
   IniLine line;
-  while (read_line_head(m, in, line) != 0) {
+  while (read_line_head(in, line) != 0) {
     if (!copy_line(m, in, out, line)) return false;
   }
   return true;
@@ -29,7 +29,7 @@ bool copy_to_section(dos::Machine& m, dos::TextFile* in, dos::TextFile* out,
                      std::string_view header, bool& ok) {
   IniLine line;
   ok = true;
-  while (read_line_head(m, in, line) != 0) {
+  while (read_line_head(in, line) != 0) {
     const bool found = is_header(line.view(), header);
     if (!copy_line(m, in, out, line)) {
       ok = false;
@@ -45,13 +45,13 @@ bool copy_to_section(dos::Machine& m, dos::TextFile* in, dos::TextFile* out,
 bool edit_section(dos::Machine& m, dos::TextFile* in, dos::TextFile* out, const EntryEdit& edit) {
   IniLine line;
   for (;;) {
-    if (read_line_head(m, in, line) == 0) return put_entry(m, out, edit);
+    if (read_line_head(in, line) == 0) return put_entry(m, out, edit);
     const std::string_view text = line.view();
     if (starts_section(text) || text.empty()) {
       return put_entry(m, out, edit) && copy_line(m, in, out, line) && copy_rest(m, in, out);
     }
     if (matches_key(text, edit.key)) {
-      skip_line_rest(m, in, line);
+      skip_line_rest(in, line);
       return put_entry(m, out, edit) && copy_rest(m, in, out);
     }
     if (!copy_line(m, in, out, line)) return false;
