@@ -3,6 +3,7 @@
 // same bytes between two threads. Prints the ratio of the two.
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -83,6 +84,37 @@ void BM_BareSocketpairPingPong(benchmark::State& state) {
 }
 BENCHMARK(BM_BareSocketpairPingPong)->UseRealTime();
 
+// The same ping-pong with the peer in a child process, as karven is: both sides then pay for the
+// switch between two address spaces, and the difference to the real link is the link's own code.
+void BM_BareSocketpairPingPongProcesses(benchmark::State& state) {
+  int fds[2];
+  if (result_size == 0 || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+    state.SkipWithError("no socketpair or no result size");
+    return;
+  }
+  const std::string answer(result_size, 'r');
+  const pid_t peer = fork();
+  if (peer == 0) {
+    ::close(fds[0]);
+    std::string buf(request_bytes().size(), '\0');
+    while (read_exact(fds[1], buf.data(), buf.size()) && write_all(fds[1], answer)) {
+    }
+    _exit(0);
+  }
+  ::close(fds[1]);
+  std::string buf(result_size, '\0');
+  for (auto _ : state) {
+    if (peer < 0 || !write_all(fds[0], request_bytes()) ||
+        !read_exact(fds[0], buf.data(), buf.size())) {
+      state.SkipWithError("ping-pong failed");
+      break;
+    }
+  }
+  ::close(fds[0]);
+  if (peer > 0) waitpid(peer, nullptr, 0);
+}
+BENCHMARK(BM_BareSocketpairPingPongProcesses)->UseRealTime();
+
 // Console output as usual, and the real time per iteration of each benchmark kept for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -101,14 +133,19 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  double karven = 0, bare = 0;
+  double karven = 0, bare_threads = 0, bare_processes = 0;
   for (const auto& [name, t] : reporter.times) {
     if (name.rfind("BM_KarvenRoundTrip", 0) == 0) karven = t;
-    if (name.rfind("BM_BareSocketpairPingPong", 0) == 0) bare = t;
+    if (name.rfind("BM_BareSocketpairPingPong/", 0) == 0) bare_threads = t;
+    if (name.rfind("BM_BareSocketpairPingPongProcesses", 0) == 0) bare_processes = t;
   }
-  if (karven > 0 && bare > 0)
-    std::printf("link_roundtrip ratio: %.2f (target <= 1.5)\n", karven / bare);
-  else
+  if (karven > 0 && bare_processes > 0 && bare_threads > 0) {
+    std::printf("link_roundtrip ratio: %.2f (target <= 1.5; bare ping-pong between two processes)\n",
+                karven / bare_processes);
+    std::printf("link_roundtrip_vs_threads ratio: %.2f (bare ping-pong between two threads)\n",
+                karven / bare_threads);
+  } else {
     std::printf("link_roundtrip ratio: unavailable (a benchmark did not run)\n");
+  }
   return 0;
 }
