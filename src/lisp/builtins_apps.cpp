@@ -7,13 +7,15 @@ namespace lisp {
 
 namespace {
 
-// (xload name [onfailure]) and (xunload name [onfailure]): the name, or onfailure if given.
-bool b_xload(Interp& in, Args a, Value& out) {
+/// Loads or unloads the application named by a[0] through `act` (Apps::load or Apps::unload):
+/// the name on success; on failure a[1] where given, else the error.
+bool load_or_unload(Interp& in, Args a, Value& out,
+                    bool (Apps::*act)(Interp&, const std::string&, std::string&)) {
   const std::string* name = nullptr;
   if (!want_string(in, a[0], name)) return false;
   std::string why;
   const std::string copy = *name;
-  if (in.apps().load(in, copy, why)) {
+  if ((in.apps().*act)(in, copy, why)) {
     out = a[0];
     return true;
   }
@@ -24,20 +26,11 @@ bool b_xload(Interp& in, Args a, Value& out) {
   return in.fail(why);
 }
 
+// (xload name [onfailure]) and (xunload name [onfailure]).
+bool b_xload(Interp& in, Args a, Value& out) { return load_or_unload(in, a, out, &Apps::load); }
+
 bool b_xunload(Interp& in, Args a, Value& out) {
-  const std::string* name = nullptr;
-  if (!want_string(in, a[0], name)) return false;
-  std::string why;
-  const std::string copy = *name;
-  if (in.apps().unload(in, copy, why)) {
-    out = a[0];
-    return true;
-  }
-  if (a.size() > 1) {
-    out = a[1];
-    return true;
-  }
-  return in.fail(why);
+  return load_or_unload(in, a, out, &Apps::unload);
 }
 
 bool b_ads(Interp& in, Args, Value& out) {
