@@ -9,14 +9,14 @@
 #include "dos/machine.h"
 #include "files/file_stamp.h"
 #include "fixture_files.h"
-#include "paths/handler_calls.h"
+#include "support/handler_calls.h"
 #include "support/dos_fixture.h"
 
 namespace {
 
-using paths_tests::call;
-using paths_tests::strs;
-using paths_tests::texts_of;
+using testing_support::call;
+using testing_support::strs;
+using testing_support::texts_of;
 using Info = std::vector<std::string>;
 
 class FileInfo : public testing_support::DosFixture {

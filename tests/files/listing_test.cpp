@@ -7,14 +7,14 @@
 
 #include "dos/machine.h"
 #include "fixture_files.h"
-#include "paths/handler_calls.h"
+#include "support/handler_calls.h"
 #include "support/dos_fixture.h"
 
 namespace {
 
-using paths_tests::call;
-using paths_tests::strs;
-using paths_tests::texts_of;
+using testing_support::call;
+using testing_support::strs;
+using testing_support::texts_of;
 using Names = std::vector<std::string>;
 
 /// C: holds ordinary, read-only, archive, hidden and system files, a name that needs an alias, a

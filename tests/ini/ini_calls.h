@@ -7,32 +7,22 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "host/test_host.h"
 #include "link/wire.h"
+#include "support/handler_calls.h"
 
 namespace ini_tests {
 
-/// An argument chain of strings.
-inline wire::Chain strs(std::initializer_list<std::string_view> texts) {
-  wire::Chain chain;
-  for (std::string_view t : texts) chain.push_back(wire::Node::str(t));
-  return chain;
-}
+using testing_support::strs;
 
 /// Calls `handler`, checks the handler contract (RTNORM, exactly one value) and gives the value:
 /// "nil", "T", the text of a string, else "<other>".
 inline std::string call(int (*handler)(resbuf*), const wire::Chain& args) {
-  const host::CallOutcome outcome = host::call_handler(handler, args);
-  EXPECT_EQ(outcome.status, RTNORM);
-  EXPECT_EQ(outcome.value_calls, 1);
-  if (outcome.is_nil()) return "nil";
+  const host::CallOutcome outcome = testing_support::call(handler, args);
   if (outcome.value.size() == 1 && outcome.value[0].type == wire::Type::T) return "T";
-  if (outcome.value.size() == 1 && outcome.value[0].type == wire::Type::Str)
-    return outcome.value[0].text;
-  return "<other>";
+  return testing_support::value_text(outcome);
 }
 
 /// The names of the entries of host folder `dir`, sorted.

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "handler_calls.h"
+#include "support/handler_calls.h"
 #include "support/dos_fixture.h"
 
 namespace {
 
-using paths_tests::call;
-using paths_tests::strs;
-using paths_tests::texts_of;
-using paths_tests::value_text;
+using testing_support::call;
+using testing_support::strs;
+using testing_support::texts_of;
+using testing_support::value_text;
 
 class PathFunctions : public testing_support::DosFixture {
  protected:

@@ -1,4 +1,4 @@
-// Helpers for calling handlers in process and reading back their values.
+// Helpers for tests that call handlers in process and read back their values.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include "host/test_host.h"
 #include "link/wire.h"
 
-namespace paths_tests {
+namespace testing_support {
 
 /// An argument chain of strings.
 inline wire::Chain strs(std::initializer_list<std::string_view> texts) {
@@ -53,4 +53,4 @@ inline std::string value_text(const host::CallOutcome& outcome) {
   return "<other>";
 }
 
-}  // namespace paths_tests
+}  // namespace testing_support
